@@ -1,0 +1,81 @@
+// The host's file system module ("VFileSystem009"): paths relative to the
+// game directory, served with stdio.
+#include <sys/stat.h>
+
+#include <cstdio>
+#include <string>
+
+#include "frame/FileSystemInterface.h"
+
+namespace {
+
+std::string g_GameDirectory = ".";
+
+std::string FullPath(const char* path) {
+    std::string p(path ? path : "");
+    if (!p.empty() && p[0] == '/') return p;
+    return g_GameDirectory + "/" + p;
+}
+
+class FileSystemStdio final : public FileSystemInterface {
+public:
+    void Reserved0() override {}
+    void Reserved1() override {}
+    void Reserved2() override {}
+    void Reserved3() override {}
+    void Reserved4() override {}
+    void Reserved5() override {}
+    void Reserved6() override {}
+    void Reserved7() override {}
+    bool FileExists(const char* path) override {
+        struct stat st {};
+        return path && stat(FullPath(path).c_str(), &st) == 0 && S_ISREG(st.st_mode);
+    }
+    void Reserved9() override {}
+    void* Open(const char* path, const char* mode, const char*) override {
+        if (!path || !mode) return nullptr;
+        std::string full = FullPath(path);
+        struct stat st {};
+        if (stat(full.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) return nullptr;
+        return std::fopen(full.c_str(), mode);
+    }
+    void Close(void* file) override {
+        if (file) std::fclose(static_cast<FILE*>(file));
+    }
+    void Reserved12() override {}
+    void Reserved13() override {}
+    void Reserved14() override {}
+    unsigned int Size(void* file) override {
+        if (!file) return 0;
+        FILE* f = static_cast<FILE*>(file);
+        long here = std::ftell(f);
+        std::fseek(f, 0, SEEK_END);
+        long end = std::ftell(f);
+        std::fseek(f, here, SEEK_SET);
+        return end < 0 ? 0u : static_cast<unsigned int>(end);
+    }
+    void Reserved16() override {}
+    void Reserved17() override {}
+    void Reserved18() override {}
+    void Reserved19() override {}
+    void Reserved20() override {}
+    int Read(void* dest, int count, void* file) override {
+        if (!dest || !file || count <= 0) return 0;
+        return static_cast<int>(std::fread(dest, 1, static_cast<std::size_t>(count), static_cast<FILE*>(file)));
+    }
+};
+
+FileSystemStdio g_FileSystem;
+
+}  // namespace
+
+extern "C" __attribute__((visibility("default"))) void* CreateInterface(const char* name, int* returnCode) {
+    bool found = name && std::string(name) == FILESYSTEM_INTERFACE_VERSION;
+    if (returnCode) *returnCode = found ? 0 : 1;
+    return found ? static_cast<FileSystemInterface*>(&g_FileSystem) : nullptr;
+}
+
+// The host points its file system at the game directory.
+extern "C" __attribute__((visibility("default"))) void FileSystem_SetGameDirectory(const char* dir) {
+    g_GameDirectory = dir && *dir ? dir : ".";
+}

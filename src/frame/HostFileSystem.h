@@ -1,0 +1,16 @@
+// The host file system module, loaded by the library itself. Until it has
+// loaded, every file operation behaves as for a file that does not exist.
+#pragma once
+
+namespace hx::fs {
+
+bool LoadFileSystem();
+
+// Open with mode "rb"; null when the file cannot be opened.
+void* OpenFile(const char* path);
+unsigned int FileSize(void* file);
+int ReadFromFile(void* destination, int count, void* file);
+void CloseFile(void* file);
+bool FileExists(const char* path);
+
+}  // namespace hx::fs

@@ -1,0 +1,5 @@
+#include "keyvalues/EscapeTables.h"
+
+namespace hx {
+void BuildEscapeTables() {}
+}

@@ -1,0 +1,5 @@
+#include "keyvalues/KeyValuesSystem.h"
+
+namespace hx {
+constinit ModuleObject<CKeyValuesSystem> g_KeyValuesSystem;
+}

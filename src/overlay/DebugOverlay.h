@@ -1,0 +1,39 @@
+// Timed debug shapes, one instance per process ("DebugOverlayV001").
+#pragma once
+
+#include "IDebugOverlay.h"
+
+namespace hx {
+
+class CDebugOverlay final : public IDebugOverlay {
+public:
+    void SetAddingDisabled(bool disabled) override;
+    void AddBox(const Vector3& origin, const Vector3& mins, const Vector3& maxs,
+                const Vector3& angles, unsigned int r, unsigned int g, unsigned int b,
+                unsigned int a, float duration, bool wireframe) override;
+    void AddSphere(const Vector3& centre, float radius, int slices, int stacks, unsigned int r,
+                   unsigned int g, unsigned int b, unsigned int a, float duration,
+                   bool wireframe) override;
+    void AddTriangle(const Vector3& p0, const Vector3& p1, const Vector3& p2, unsigned int r,
+                     unsigned int g, unsigned int b, unsigned int a, float duration) override;
+    void AddMesh(const Vector3& origin, const Vector3& angles, const Vector3* vertices,
+                 int vertexCount, unsigned int r, unsigned int g, unsigned int b, unsigned int a,
+                 float duration) override;
+    void AddLine(const Vector3& start, const Vector3& end, unsigned int r, unsigned int g,
+                 unsigned int b, unsigned int a, float duration) override;
+    void AddTwoPointItem(const Vector3& p0, const Vector3& p1, const float& v0, const float& v1,
+                         unsigned int r, unsigned int g, unsigned int b, unsigned int a,
+                         float duration, bool flag) override;
+    void AddArrow(const Vector3& start, const Vector3& end, float width, Vector3 normal,
+                  unsigned int r, unsigned int g, unsigned int b, unsigned int a,
+                  float duration) override;
+    void Init() override;
+    void Clear() override;
+    void Draw() override;
+
+private:
+    bool ready = false;
+    bool addingDisabled = false;
+};
+
+}  // namespace hx

@@ -1,0 +1,27 @@
+// The few operating-system services the library needs. Nothing else in the
+// library calls the OS directly.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+
+namespace hx::platform {
+
+// Loads a shared library by bare name through the normal search path. A name
+// ending in ".dll" is asked for as the same name ending in ".so". Returns
+// null on failure.
+void* LoadLibrary(const char* name);
+void* FindExport(void* library, const char* name);
+
+// Address space: reserve with no access, commit read/write, give pages back.
+void* ReserveAddressSpace(std::size_t bytes);
+bool CommitPages(void* start, std::size_t bytes);
+bool DecommitPages(void* start, std::size_t bytes);
+void ReleaseAddressSpace(void* start, std::size_t bytes);
+std::size_t PageSize();
+
+// Monotonic high-resolution counter and its ticks per second.
+std::int64_t HighResCounter();
+std::int64_t HighResFrequency();
+
+}  // namespace hx::platform

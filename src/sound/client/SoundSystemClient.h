@@ -1,0 +1,111 @@
+// The client side of the sound system: definitions, the voice pool, attached
+// voices, music tracks. One instance per module ("SoundSystemClientV001").
+#pragma once
+
+#include <SFML/Audio/Sound.hpp>
+
+#include <cstdint>
+#include <list>
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "ISoundSystem.h"
+#include "sound/core/AddedScripts.h"
+#include "sound/core/SoundDefinition.h"
+
+namespace hx {
+
+class KeyValues;
+
+// Limits and constants of the client sound system.
+inline constexpr int kVoiceCount = 240;
+inline constexpr int kMusicTracks = 2;
+inline constexpr float kGameToAudioScale = 0.0381f;
+inline constexpr float kVoiceMinDistance = 0.2f;
+inline constexpr float kFadeSpeed = 30.0f;  // volume points per unit of host time
+
+// A voice that follows its entity (entity always above 0).
+struct PlayingVoice {
+    int voice;  // slot of voicePool
+    std::int32_t entity;
+    std::int32_t volume;  // start volume, whole points 0..100
+    SoundIndex index;
+    float startTime;
+};
+
+struct MusicTrackState {
+    std::int32_t fade = 0;  // 0 steady, 1 fading in, 2 fading out
+    float goalVolume = 0.0f;
+    float lastUpdate = 0.0f;
+};
+
+class CSoundSystemClient final : public ISoundSystem {
+public:
+    CSoundSystemClient();
+
+    // ISoundSystem, slots 0-17.
+    void Init() override;
+    void Shutdown() override;
+    void PrecacheSoundEvent() override;
+    void AddScript(const char* path) override;
+    void LoadScripts(bool reload) override;
+    SoundIndex GetSoundIndex(const char* name) override;
+    void PlaySoundWithOverrides(const char* name, float x, float y, float z, float volume,
+                                int pitch, int entity) override;
+    void PlaySound(const char* name, float x, float y, float z, int entity, bool flag) override;
+    void StopSound(const char* name, int entity) override;
+    void PlayMusicTo(float x, float y, float z, const char* music, bool loop) override;
+    void PlayMusic(const char* music, bool loop) override;
+    void StopMusic() override;
+    void HUD_Init() override;
+    void Update(float px, float py, float pz, float fx, float fy, float fz, float u0, float u1,
+                float u2, int localEntity) override;
+    void RegisterMessages() override;
+    void UseLocalVariant() override;
+    void PlaySoundByIndex(SoundIndex index, float x, float y, float z, int entity,
+                          bool flag) override;
+    void StopSoundByIndex(SoundIndex index, int entity) override;
+
+    // Slots 18 and 19, client only.
+    virtual ~CSoundSystemClient();
+    virtual void UpdateAttachedVoices();
+
+    // Stores a parsed definition under index; false only for a null node.
+    bool ParseSoundDefinition(SoundIndex index, KeyValues* node, KeyValues* attenuations);
+
+    // Read-only views for tools and tests.
+    const std::map<SoundIndex, std::unique_ptr<SoundDefinition>>& Definitions() const {
+        return definitionsByIndex;
+    }
+    const std::list<PlayingVoice>& PlayingVoices() const { return playingVoices; }
+    const std::vector<std::unique_ptr<sf::Sound>>& VoicePool() const { return voicePool; }
+    int VoiceCursor() const { return voiceCursor; }
+    const MusicTrackState& MusicTrack(int track) const { return music[track]; }
+    bool Initialised() const { return initialised; }
+
+private:
+    void StartVoice(const SoundClip& clip, SoundIndex index, float x, float y, float z,
+                    float volume, float pitch, float attenuation, int entity, bool looped);
+    void StartTrack(int track, const char* path, bool loop);
+    void FadeStep(int track, float target);
+    void DestroyDefinitions();
+
+    bool initialised = false;
+    std::map<SoundIndex, std::unique_ptr<SoundDefinition>> definitionsByIndex;
+    std::list<PlayingVoice> playingVoices;
+    AddedScripts addedScripts;
+    int voiceCursor = 0;
+    std::vector<std::unique_ptr<sf::Sound>> voicePool;
+    MusicTrackState music[kMusicTracks];
+    bool scriptsLoaded = false;
+    float listenerOrigin[3] = {0.0f, 0.0f, 0.0f};
+    int localEntity = 0;
+    bool preferLocalVariant = false;
+    bool overrideActive = false;
+    float overrideVolume = 0.0f;
+    int overridePitch = 0;
+};
+
+}  // namespace hx

@@ -1,0 +1,5 @@
+#include "sound/core/SoundBufferCache.h"
+
+namespace hx {
+constinit ModuleObject<SoundBufferCache> g_SoundBufferCache;
+}

@@ -1,0 +1,13 @@
+// main() of every gtest program. OpenAL without a driver set probes for
+// sound servers and then misbehaves quietly, so tests always name one: the
+// null driver, unless the test chose a driver or a configuration file.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+
+int main(int argc, char** argv) {
+    if (!std::getenv("ALSOFT_DRIVERS") && !std::getenv("ALSOFT_CONF"))
+        setenv("ALSOFT_DRIVERS", "null", 1);
+    ::testing::InitGoogleTest(&argc, argv);
+    return RUN_ALL_TESTS();
+}
