@@ -27,7 +27,7 @@ demo: build
 	@$(BUILD)/hxhost play --game demo
 
 bench: build
-	@$(BUILD)/hx_bench --benchmark_counters_tabular=true
+	@if [ -x $(BUILD)/hx_bench ]; then ALSOFT_DRIVERS=null $(BUILD)/hx_bench --benchmark_counters_tabular=true; else echo "no benchmarks built"; fi
 
 clean:
 	rm -rf $(BUILD)
