@@ -25,6 +25,7 @@ void CSoundSystemClient::StartVoice(const SoundClip&, SoundIndex, float, float, 
                                     float, int, bool) {}
 void CSoundSystemClient::StartTrack(int, const char*, bool) {}
 void CSoundSystemClient::FadeStep(int, float) {}
+void CSoundSystemClient::StopMusicTracks() {}
 void CSoundSystemClient::DestroyDefinitions() { definitionsByIndex.clear(); }
 
 }  // namespace hx

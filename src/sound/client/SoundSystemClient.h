@@ -90,6 +90,9 @@ private:
                     float volume, float pitch, float attenuation, int entity, bool looped);
     void StartTrack(int track, const char* path, bool loop);
     void FadeStep(int track, float target);
+    // Stops both music players and sets both goals to 0; fades are left as they are.
+    void StopMusicTracks();
+    // Destroys every definition with its clips.
     void DestroyDefinitions();
 
     bool initialised = false;
