@@ -11,6 +11,7 @@
 #include "keyvalues/EscapeTables.h"
 #include "keyvalues/KeyValuesSystem.h"
 #include "overlay/DebugOverlay.h"
+#include "sound/client/MusicPlayers.h"
 #include "sound/client/SoundSystemClient.h"
 #include "sound/core/SoundBufferCache.h"
 #include "sound/server/SoundSystem.h"
@@ -58,6 +59,7 @@ struct ModuleLifetime {
     ~ModuleLifetime() {
         ClearInterfaceRegistry();
         g_SoundSystemClient.Destroy();
+        client::DestroyMusicPlayers();  // the client's teardown still stops them
         g_SoundBufferCache.Destroy();
         g_SoundSystem.Destroy();
         g_HXShared.Destroy();

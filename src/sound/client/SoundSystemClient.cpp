@@ -1,31 +1,79 @@
+// Construction, destruction, Init, Shutdown and HUD_Init of the client sound
+// system, and the slots that do nothing on the client.
 #include "sound/client/SoundSystemClient.h"
+
+#include "frame/HostConsole.h"
+#include "frame/HostFileSystem.h"
+#include "sound/client/ClientHost.h"
+#include "sound/client/CommandHandlers.h"
+#include "sound/client/MusicPlayers.h"
 
 namespace hx {
 
-// Minimal bodies until the client sound system lands.
+namespace {
+constexpr const char* kSoundEventName = "scripts/sounds.txt";
+}
+
 CSoundSystemClient::CSoundSystemClient() = default;
-CSoundSystemClient::~CSoundSystemClient() = default;
-void CSoundSystemClient::Init() { initialised = true; }
-void CSoundSystemClient::Shutdown() { initialised = false; }
-void CSoundSystemClient::PrecacheSoundEvent() {}
-void CSoundSystemClient::PlaySoundWithOverrides(const char*, float, float, float, float, int, int) {}
-void CSoundSystemClient::PlaySound(const char*, float, float, float, int, bool) {}
-void CSoundSystemClient::StopSound(const char*, int) {}
-void CSoundSystemClient::PlayMusicTo(float, float, float, const char*, bool) {}
-void CSoundSystemClient::PlayMusic(const char*, bool) {}
-void CSoundSystemClient::StopMusic() {}
-void CSoundSystemClient::HUD_Init() {}
-void CSoundSystemClient::Update(float, float, float, float, float, float, float, float, float, int) {}
-void CSoundSystemClient::RegisterMessages() {}
-void CSoundSystemClient::UseLocalVariant() {}
-void CSoundSystemClient::PlaySoundByIndex(SoundIndex, float, float, float, int, bool) {}
-void CSoundSystemClient::StopSoundByIndex(SoundIndex, int) {}
-void CSoundSystemClient::UpdateAttachedVoices() {}
-void CSoundSystemClient::StartVoice(const SoundClip&, SoundIndex, float, float, float, float, float,
-                                    float, int, bool) {}
-void CSoundSystemClient::StartTrack(int, const char*, bool) {}
-void CSoundSystemClient::FadeStep(int, float) {}
-void CSoundSystemClient::StopMusicTracks() {}
+
+CSoundSystemClient::~CSoundSystemClient() {
+    if (initialised) ShutdownState();
+    while (!voicePool.empty()) voicePool.pop_back();  // last slot first
+    addedScripts.Clear();
+    playingVoices.clear();
+    definitionsByIndex.clear();
+    if (client::CommandTarget() == this) client::SetCommandTarget(nullptr);
+}
+
+void CSoundSystemClient::Init() {
+    client::g_VolumeVariable = client::FindConsoleVariable("volume");
+    client::g_SuitVolumeVariable = client::FindConsoleVariable("suitvolume");
+    if (initialised) return;
+    initialised = true;
+    fs::LoadFileSystem();
+    client::SetCommandTarget(this);
+    client::HookEngineEvent(kSoundEventName, client::HandleSoundEvent);
+}
+
+void CSoundSystemClient::Shutdown() {
+    if (!initialised) return;
+    ShutdownState();
+}
+
+// Everything Shutdown does once it knows the system was initialised.
+void CSoundSystemClient::ShutdownState() {
+    initialised = false;
+    StopMusicTracks();
+    DestroyDefinitions();
+    scriptsLoaded = false;
+}
+
+void CSoundSystemClient::StopMusicTracks() {
+    for (int track = 0; track < kMusicTracks; ++track) {
+        if (sf::Music* player = client::MusicPlayer(track)) player->stop();
+        music[track].goalVolume = 0.0f;
+    }
+}
+
 void CSoundSystemClient::DestroyDefinitions() { definitionsByIndex.clear(); }
+
+void CSoundSystemClient::HUD_Init() {
+    ConsolePrint("CSoundSystemClient::HUD_Init");
+    client::SetCommandTarget(this);
+    client::HookUserMessage("PlaySS", client::HandlePlaySS);
+    client::HookUserMessage("StopSS", client::HandleStopSS);
+    client::HookUserMessage("PlayMus", client::HandlePlayMus);
+    client::HookUserMessage("StopMus", client::HandleStopMus);
+    Shutdown();
+    Init();
+    voiceCursor = 0;
+    while (!voicePool.empty()) voicePool.pop_back();  // last slot first; each stops
+    voicePool.reserve(kVoiceCount);
+    for (int slot = 0; slot < kVoiceCount; ++slot) voicePool.push_back(std::make_unique<Voice>());
+    client::RecreateMusicPlayers();
+}
+
+void CSoundSystemClient::PrecacheSoundEvent() {}
+void CSoundSystemClient::RegisterMessages() {}
 
 }  // namespace hx

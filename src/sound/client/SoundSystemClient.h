@@ -2,8 +2,6 @@
 // voices, music tracks. One instance per module ("SoundSystemClientV001").
 #pragma once
 
-#include <SFML/Audio/Sound.hpp>
-
 #include <cstdint>
 #include <list>
 #include <map>
@@ -12,19 +10,14 @@
 #include <vector>
 
 #include "ISoundSystem.h"
+#include "sound/client/ClientLimits.h"
+#include "sound/client/Voice.h"
 #include "sound/core/AddedScripts.h"
 #include "sound/core/SoundDefinition.h"
 
 namespace hx {
 
 class KeyValues;
-
-// Limits and constants of the client sound system.
-inline constexpr int kVoiceCount = 240;
-inline constexpr int kMusicTracks = 2;
-inline constexpr float kGameToAudioScale = 0.0381f;
-inline constexpr float kVoiceMinDistance = 0.2f;
-inline constexpr float kFadeSpeed = 30.0f;  // volume points per unit of host time
 
 // A voice that follows its entity (entity always above 0).
 struct PlayingVoice {
@@ -41,7 +34,9 @@ struct MusicTrackState {
     float lastUpdate = 0.0f;
 };
 
-class CSoundSystemClient final : public ISoundSystem {
+// Not final: the operations reach each other through the object's own slots,
+// so an override of a slot is honoured from inside as well.
+class CSoundSystemClient : public ISoundSystem {
 public:
     CSoundSystemClient();
 
@@ -75,17 +70,40 @@ public:
     // Stores a parsed definition under index; false only for a null node.
     bool ParseSoundDefinition(SoundIndex index, KeyValues* node, KeyValues* attenuations);
 
+    // Stores a definition under index, replacing (and destroying) any there.
+    void StoreDefinition(SoundIndex index, std::unique_ptr<SoundDefinition> definition) {
+        definitionsByIndex[index] = std::move(definition);
+    }
+
     // Read-only views for tools and tests.
     const std::map<SoundIndex, std::unique_ptr<SoundDefinition>>& Definitions() const {
         return definitionsByIndex;
     }
     const std::list<PlayingVoice>& PlayingVoices() const { return playingVoices; }
-    const std::vector<std::unique_ptr<sf::Sound>>& VoicePool() const { return voicePool; }
+    const std::vector<std::unique_ptr<Voice>>& VoicePool() const { return voicePool; }
     int VoiceCursor() const { return voiceCursor; }
     const MusicTrackState& MusicTrack(int track) const { return music[track]; }
     bool Initialised() const { return initialised; }
+    bool ScriptsLoaded() const { return scriptsLoaded; }
+    const float* ListenerOrigin() const { return listenerOrigin; }
+    int LocalEntity() const { return localEntity; }
+    bool PrefersLocalVariant() const { return preferLocalVariant; }
 
 private:
+    // One definition started by the current play request; the links run back
+    // through the blend companions to the request's first definition.
+    struct BlendLink {
+        SoundIndex index;
+        const BlendLink* previous;
+    };
+
+    void PlayFarVariant(const SoundDefinition& definition, SoundIndex index, float x, float y,
+                        float z, int entity);
+    void PlayNearVariant(const SoundDefinition& definition, SoundIndex index, float x, float y,
+                         float z, int entity);
+    const SoundClip* PickClip(const std::vector<SoundClipPtr>& clips);
+    int FindFreeVoice();
+    void ShutdownState();
     void StartVoice(const SoundClip& clip, SoundIndex index, float x, float y, float z,
                     float volume, float pitch, float attenuation, int entity, bool looped);
     void StartTrack(int track, const char* path, bool loop);
@@ -100,7 +118,7 @@ private:
     std::list<PlayingVoice> playingVoices;
     AddedScripts addedScripts;
     int voiceCursor = 0;
-    std::vector<std::unique_ptr<sf::Sound>> voicePool;
+    std::vector<std::unique_ptr<Voice>> voicePool;
     MusicTrackState music[kMusicTracks];
     bool scriptsLoaded = false;
     float listenerOrigin[3] = {0.0f, 0.0f, 0.0f};
@@ -109,6 +127,7 @@ private:
     bool overrideActive = false;
     float overrideVolume = 0.0f;
     int overridePitch = 0;
+    const BlendLink* blendChain = nullptr;  // set only while a play request runs
 };
 
 }  // namespace hx

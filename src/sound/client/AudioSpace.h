@@ -1,0 +1,25 @@
+// From game space to the audio library's space. The mapping is a mirror
+// image: the game's right-handed axes (forward x, left y, up z) become a
+// left-handed set, so the listener's up vector has to be mirrored as well
+// for left and right to come out as the player sees them.
+#pragma once
+
+#include <SFML/System/Vector3.hpp>
+
+#include "sound/client/ClientLimits.h"
+
+namespace hx::client {
+
+inline sf::Vector3f ToAudioPoint(float x, float y, float z) {
+    return {-kGameToAudioScale * x, kGameToAudioScale * z, -kGameToAudioScale * y};
+}
+
+inline sf::Vector3f ToAudioDirection(float x, float y, float z) { return {-x, z, -y}; }
+
+// The game's up (0, 0, 1) maps to audio (0, 1, 0); with that as the
+// listener's up, OpenAL's right (forward x up) would be the game's left.
+// The negated vector makes OpenAL's right the game's right; up and down,
+// which a stereo mix cannot tell apart, are what the mirror gives up.
+inline sf::Vector3f ListenerUp() { return {0.0f, -1.0f, 0.0f}; }
+
+}  // namespace hx::client

@@ -1,0 +1,17 @@
+// Limits and constants of the client sound system, in one place.
+#pragma once
+
+namespace hx {
+
+inline constexpr int kVoiceCount = 240;            // voices in the pool
+inline constexpr int kMusicTracks = 2;             // cross-fading music tracks
+inline constexpr float kGameToAudioScale = 0.0381f;  // audio units per game unit
+inline constexpr float kVoiceMinDistance = 0.2f;   // reference distance of every voice
+inline constexpr float kVolumePoints = 100.0f;     // volume 0..1 becomes 0..100 points
+inline constexpr float kMaxPitch = 2.0f;           // pitch bounds are 0 and this
+inline constexpr float kFarVariantMinDistance = 50.0f;  // far variant only above this maxDistance
+inline constexpr float kFadeSpeed = 30.0f;         // volume points per unit of host time
+inline constexpr int kMessageTextSize = 2048;      // text field buffer of the message reader
+inline constexpr int kMusicPathSize = 260;         // music path buffers (259 characters)
+
+}  // namespace hx
