@@ -45,7 +45,7 @@ struct ModuleLifetime {
     ModuleLifetime() {
         g_KeyValuesSystem.Construct();
         BuildEscapeTables();
-        g_DebugOverlay.Construct();  // start state only; it has no teardown step
+        g_DebugOverlay.Construct();
         RegisterInterface(g_OverlayRegistration);
         g_HXShared.Construct();
         RegisterInterface(g_HXSharedRegistration);
@@ -63,6 +63,7 @@ struct ModuleLifetime {
         g_SoundBufferCache.Destroy();
         g_SoundSystem.Destroy();
         g_HXShared.Destroy();
+        g_DebugOverlay.Destroy();  // releases items still queued, without drawing
         g_KeyValuesSystem.Destroy();
     }
 };

@@ -1,9 +1,15 @@
-// Timed debug shapes, one instance per process ("DebugOverlayV001").
+// Timed debug shapes, one instance per process ("DebugOverlayV001"). Adding
+// only records an item and its expiry; Draw emits every live item in the
+// caller's GL context and drops the ones whose time is up.
 #pragma once
 
 #include "IDebugOverlay.h"
+#include "overlay/OverlayItemList.h"
 
 namespace hx {
+
+// Items given this many seconds or fewer are drawn once, at the next Draw.
+inline constexpr float kOverlayDrawOnceDuration = 0.1f;
 
 class CDebugOverlay final : public IDebugOverlay {
 public:
@@ -32,6 +38,12 @@ public:
     void Draw() override;
 
 private:
+    // A new item of the kind, timed and queued as the newest, or null when
+    // the overlay takes no items now.
+    template <class Item>
+    Item* Queue(float duration);
+
+    OverlayItemList items;
     bool ready = false;
     bool addingDisabled = false;
 };

@@ -1,0 +1,50 @@
+// Singly linked list of overlay items, newest first. The list owns its items
+// and releases them when they are removed or when the list goes away.
+#pragma once
+
+#include "overlay/OverlayItem.h"
+
+namespace hx {
+
+class OverlayItemList {
+public:
+    constexpr OverlayItemList() noexcept = default;
+    ~OverlayItemList() { Clear(); }
+    OverlayItemList(const OverlayItemList&) = delete;
+    OverlayItemList& operator=(const OverlayItemList&) = delete;
+
+    bool Empty() const noexcept { return head_ == nullptr; }
+
+    // Takes ownership; the item becomes the newest.
+    void PushFront(OverlayItem* item) noexcept {
+        item->next = head_;
+        head_ = item;
+    }
+
+    // Releases every item, newest first.
+    void Clear() noexcept;
+
+    // Visits the items newest first; each one for which visit returns true is
+    // unlinked (the previous kept item, or the head, takes its successor) and
+    // released before the walk goes on.
+    template <class Visit>
+    void VisitAndRemove(Visit&& visit) {
+        OverlayItem* kept = nullptr;
+        OverlayItem* item = head_;
+        while (item) {
+            OverlayItem* next = item->next;
+            if (visit(*item)) {
+                (kept ? kept->next : head_) = next;
+                ReleaseOverlayItem(item);
+            } else {
+                kept = item;
+            }
+            item = next;
+        }
+    }
+
+private:
+    OverlayItem* head_ = nullptr;
+};
+
+}  // namespace hx
