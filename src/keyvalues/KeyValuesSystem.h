@@ -1,13 +1,81 @@
-// The process-wide key-name table and node storage.
+// The process-wide key-name table and node storage. Every key name is
+// interned once; a symbol is the byte offset of the name's text record in
+// m_Strings, whose addresses never move.
 #pragma once
 
+#include <cstddef>
+#include <cstdint>
+
 #include "frame/ModuleObject.h"
+#include "keyvalues/FixedBlockPool.h"
+#include "keyvalues/KeySymbol.h"
+#include "keyvalues/MemoryStack.h"
 
 namespace hx {
 
-class CKeyValuesSystem {
+// Limits of the name table.
+inline constexpr int kNameBuckets = 2047;
+inline constexpr std::size_t kStringSpaceBytes = 0x400000;  // keeps every offset below 2^24
+inline constexpr std::size_t kStringCommitStep = 0x10000;
+inline constexpr std::size_t kStringAlignment = 4;
+inline constexpr int kHashItemsPerBlob = 64;
+
+class IKeyValuesSystem {
 public:
-    CKeyValuesSystem() = default;
+    virtual void RaiseNodeSize(int size) = 0;                       // 0
+    virtual void* AllocateNode(unsigned int size) = 0;              // 1
+    virtual void ReleaseNode(void* node) = 0;                       // 2
+    virtual KeySymbol InternName(const char* name, bool create) = 0;  // 3
+    virtual const char* SymbolText(KeySymbol symbol) = 0;            // 4
+    virtual void TrackNode(std::intptr_t, std::intptr_t) = 0;        // 5
+    virtual void UntrackNode(std::intptr_t) = 0;                     // 6
+    virtual KeySymbol InternExactName(KeySymbol* caseBlind, const char* name, bool create) = 0;  // 7
+
+protected:
+    ~IKeyValuesSystem() = default;
+};
+
+// One entry of a name bucket: the inline one in the bucket array, further
+// ones from m_HashItemMemPool.
+struct NameBucketEntry {
+    std::uint32_t offset;
+    NameBucketEntry* next;
+};
+
+class CKeyValuesSystem final : public IKeyValuesSystem {
+public:
+    CKeyValuesSystem();
+    ~CKeyValuesSystem();
+    CKeyValuesSystem(const CKeyValuesSystem&) = delete;
+    CKeyValuesSystem& operator=(const CKeyValuesSystem&) = delete;
+
+    void RaiseNodeSize(int size) override;
+    void* AllocateNode(unsigned int size) override;
+    void ReleaseNode(void* node) override;
+    KeySymbol InternName(const char* name, bool create) override;
+    const char* SymbolText(KeySymbol symbol) override;
+    void TrackNode(std::intptr_t, std::intptr_t) override {}
+    void UntrackNode(std::intptr_t) override {}
+    KeySymbol InternExactName(KeySymbol* caseBlind, const char* name, bool create) override;
+
+    // Bucket of a name: h = 2h + c (c a signed byte, + 32 for 'A' to 'Z').
+    static std::uint32_t HashName(const char* name);
+
+    const CMemoryStack& Strings() const { return m_Strings; }
+    const FixedBlockPool& HashItemPool() const { return m_HashItemMemPool; }
+
+private:
+    // Adds a record for name to the arena; -1 (and the message) when full.
+    KeySymbol AddRecord(const char* name, std::size_t length);
+    // Fills entry (or a new pool entry behind it) with a new record of name.
+    KeySymbol AddEntry(NameBucketEntry* last, const char* name, std::size_t length);
+    std::uint32_t VariantLink(std::uint32_t offset, std::size_t length) const;
+    void SetVariantLink(std::uint32_t offset, std::size_t length, std::uint32_t next);
+
+    int m_LargestNodeSize = 0;
+    CMemoryStack m_Strings;
+    FixedBlockPool m_HashItemMemPool;
+    NameBucketEntry* m_Buckets = nullptr;
 };
 
 extern ModuleObject<CKeyValuesSystem> g_KeyValuesSystem;

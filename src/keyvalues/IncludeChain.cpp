@@ -1,0 +1,89 @@
+#include "keyvalues/IncludeChain.h"
+
+#include <cstring>
+
+namespace hx {
+namespace {
+
+constinit const char* g_ActiveFiles[kMaxNestedParses] = {};
+constinit int g_ActiveCount = 0;
+constinit int g_Overflow = 0;  // parses entered beyond the chain's room
+
+constexpr int kMaxSegments = 256;
+
+struct Segments {
+    const char* start[kMaxSegments];
+    int length[kMaxSegments];
+    int count = 0;
+    bool absolute = false;
+    bool overflow = false;
+};
+
+bool IsSeparator(char c) { return c == '/' || c == '\\'; }
+
+void Split(const char* path, Segments& out) {
+    out.absolute = IsSeparator(path[0]);
+    const char* p = path;
+    while (*p) {
+        while (IsSeparator(*p)) ++p;
+        if (!*p) break;
+        const char* s = p;
+        while (*p && !IsSeparator(*p)) ++p;
+        int length = static_cast<int>(p - s);
+        if (length == 1 && s[0] == '.') continue;
+        if (length == 2 && s[0] == '.' && s[1] == '.' && out.count > 0 &&
+            !(out.length[out.count - 1] == 2 && std::strncmp(out.start[out.count - 1], "..", 2) == 0)) {
+            --out.count;
+            continue;
+        }
+        if (out.count == kMaxSegments) {
+            out.overflow = true;
+            return;
+        }
+        out.start[out.count] = s;
+        out.length[out.count] = length;
+        ++out.count;
+    }
+}
+
+}  // namespace
+
+bool SameFilePath(const char* a, const char* b) {
+    if (!a || !b) return false;
+    Segments x, y;
+    Split(a, x);
+    Split(b, y);
+    if (x.overflow || y.overflow) return std::strcmp(a, b) == 0;
+    if (x.absolute != y.absolute || x.count != y.count) return false;
+    for (int i = 0; i < x.count; ++i) {
+        if (x.length[i] != y.length[i] ||
+            std::memcmp(x.start[i], y.start[i], static_cast<std::size_t>(x.length[i])) != 0)
+            return false;
+    }
+    return true;
+}
+
+bool EnterParse(const char* resourceName) {
+    if (g_ActiveCount == kMaxNestedParses) {
+        ++g_Overflow;
+        return false;
+    }
+    g_ActiveFiles[g_ActiveCount++] = resourceName ? resourceName : "";
+    return true;
+}
+
+void LeaveParse() {
+    if (g_Overflow > 0)
+        --g_Overflow;
+    else if (g_ActiveCount > 0)
+        g_ActiveFiles[--g_ActiveCount] = nullptr;
+}
+
+bool RefuseNestedParse(const char* path) {
+    if (g_ActiveCount + g_Overflow >= kMaxNestedParses) return true;
+    for (int i = 0; i < g_ActiveCount; ++i)
+        if (SameFilePath(g_ActiveFiles[i], path)) return true;
+    return false;
+}
+
+}  // namespace hx

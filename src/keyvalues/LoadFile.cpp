@@ -1,0 +1,41 @@
+// Reading a whole key-values file through the host file system.
+#include <climits>
+#include <cstdlib>
+#include <cstring>
+
+#include "frame/HostFileSystem.h"
+#include "keyvalues/KeyValues.h"
+#include "keyvalues/TextBuffer.h"
+
+namespace hx {
+
+bool KeyValues::LoadFile(const char* path) {
+    void* file = fs::OpenFile(path);
+    if (!file) return false;
+    unsigned int size = fs::FileSize(file);
+    // The text buffer counts in 32-bit signed offsets.
+    if (size >= static_cast<unsigned int>(INT_MAX)) {
+        fs::CloseFile(file);
+        return false;
+    }
+    char* bytes = static_cast<char*>(std::malloc(static_cast<std::size_t>(size) + 1));
+    if (!bytes) {
+        fs::CloseFile(file);
+        return false;
+    }
+    int read = fs::ReadFromFile(bytes, static_cast<int>(size), file);
+    // A short read ends the text where the bytes end.
+    std::size_t valid = read >= 0 && static_cast<unsigned int>(read) < size
+                            ? static_cast<std::size_t>(read)
+                            : static_cast<std::size_t>(size);
+    bytes[valid] = '\0';
+    fs::CloseFile(file);
+
+    // The text ends at the first 0 byte.
+    TextBuffer buffer(bytes, static_cast<int>(std::strlen(bytes)));
+    bool result = LoadFromBuffer(path, buffer);
+    std::free(bytes);
+    return result;
+}
+
+}  // namespace hx

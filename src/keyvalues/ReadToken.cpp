@@ -1,0 +1,131 @@
+#include <cstring>
+
+#include "keyvalues/EscapeTables.h"
+#include "keyvalues/ParseErrorContext.h"
+#include "keyvalues/Tokenizer.h"
+
+namespace hx {
+
+constinit char g_TokenBuffer[kTokenBufferSize];
+
+namespace {
+
+// Bytes that end a bare token: 0, the quote, braces, "=" and whitespace.
+constexpr bool IsBareStop(unsigned char c) {
+    return c == 0 || c == '"' || c == '{' || c == '}' || c == '=' || c == ' ' || (c >= 9 && c <= 13);
+}
+
+struct BareStopTable {
+    bool stop[256];
+    constexpr BareStopTable() : stop() {
+        for (int c = 0; c < 256; ++c) stop[c] = IsBareStop(static_cast<unsigned char>(c));
+    }
+};
+constexpr BareStopTable kBareStop;
+
+// Reads a quoted string from its opening delimiter into the token buffer;
+// returns the number of bytes stored (the position of the terminator).
+int ReadQuoted(TextBuffer& buffer, const CUtlCharConversion& conversion, bool& storedZero) {
+    char* token = g_TokenBuffer;
+    storedZero = false;
+    if (buffer.EndReached()) {
+        token[0] = '\0';
+        return 0;
+    }
+    buffer.SkipWhitespace();
+    buffer.Advance(conversion.DelimiterLength());
+    if (buffer.EndReached()) {
+        token[0] = '\0';
+        return 0;
+    }
+    const char* delimiter = conversion.Delimiter();
+    const int delimiterLength = conversion.DelimiterLength();
+    const unsigned char escape = conversion.EscapeChar();
+    const char* data = buffer.Data();
+    const int size = buffer.Size();
+    int n = 0;
+    for (;;) {
+        // Copy the run of ordinary bytes up to the next delimiter or escape.
+        int pos = buffer.ReadPos();
+        int run = pos;
+        const unsigned char first = static_cast<unsigned char>(delimiter[0]);
+        while (run < size) {
+            unsigned char c = static_cast<unsigned char>(data[run]);
+            if (c == first || c == escape) break;
+            ++run;
+        }
+        if (run > pos) {
+            int room = kTokenBufferSize - n;
+            int take = run - pos < room ? run - pos : room;
+            std::memcpy(token + n, data + pos, static_cast<std::size_t>(take));
+            n += take;
+            buffer.SetReadPos(run);
+        }
+        if (buffer.CanPeek(0, delimiterLength) &&
+            std::memcmp(data + buffer.ReadPos(), delimiter, static_cast<std::size_t>(delimiterLength)) == 0) {
+            buffer.Advance(delimiterLength);
+            break;
+        }
+        unsigned char c = buffer.ReadEscapedChar(conversion);
+        if (n < kTokenBufferSize) {
+            token[n++] = static_cast<char>(c);
+            if (c == 0) storedZero = true;
+        }
+        if (buffer.EndReached()) break;
+    }
+    if (n == kTokenBufferSize) n = kMaxTokenLength;
+    token[n] = '\0';
+    return n;
+}
+
+}  // namespace
+
+const char* ParseCursor::ReadToken(bool& wasQuoted) {
+    TextBuffer& buffer = *m_Buffer;
+    wasQuoted = false;
+    if (buffer.EndReached()) return nullptr;
+    buffer.SkipWhitespace();
+    if (buffer.EndReached()) return nullptr;
+    while (buffer.SkipLineComment()) {
+        buffer.SkipWhitespace();
+        if (buffer.EndReached()) return nullptr;
+    }
+    if (!buffer.CanPeek(0, 1)) return nullptr;
+
+    char* token = g_TokenBuffer;
+    unsigned char c = buffer.Peek();
+    if (c == '"') {
+        wasQuoted = true;
+        const CUtlCharConversion& conversion =
+            m_Root && m_Root->UsesEscapes() ? CStringConversion() : NoEscapeConversion();
+        bool storedZero = false;
+        int n = ReadQuoted(buffer, conversion, storedZero);
+        m_TokenLength = storedZero ? std::strlen(token) : static_cast<std::size_t>(n);
+        return token;
+    }
+    if (c == '{' || c == '}' || c == '=') {
+        token[0] = static_cast<char>(c);
+        token[1] = '\0';
+        buffer.Advance(1);
+        m_TokenLength = 1;
+        return token;
+    }
+
+    const char* data = buffer.Data();
+    const int size = buffer.Size();
+    int pos = buffer.ReadPos();
+    int end = pos;
+    while (end < size && !kBareStop.stop[static_cast<unsigned char>(data[end])]) ++end;
+    int n = end - pos;
+    if (n > kMaxTokenLength) {
+        n = kMaxTokenLength;
+        ReportParseError(" ReadToken overflow");
+    }
+    std::memcpy(token, data + pos, static_cast<std::size_t>(n));
+    token[n] = '\0';
+    buffer.SetReadPos(end);
+    m_TokenLength = static_cast<std::size_t>(n);
+    return token;
+}
+
+}  // namespace hx

@@ -1,0 +1,79 @@
+// A fresh key-values system per test, with the host simulator's console
+// connected so printed messages can be checked. Header-only: it needs hx_core
+// and hxhost_sim, which only the key-values tests link.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "HostSimulator.h"
+#include "frame/CHXShared.h"
+#include "frame/HostFileSystem.h"
+#include "keyvalues/EscapeTables.h"
+#include "keyvalues/KeyValues.h"
+#include "keyvalues/KeyValuesSystem.h"
+#include "keyvalues/TextBuffer.h"
+#include "support/TestPaths.h"
+
+namespace hxtest {
+
+class KeyValuesTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        hx::g_KeyValuesSystem.Construct();
+        hx::BuildEscapeTables();
+        hxsim::HostSimulator::Get().Reset();
+        hx::CHXShared shared;
+        shared.ConnectConsole(hxsim::HostSimulator::Get().ConsoleTable());
+        hxsim::HostSimulator::Get().ClearPrints();
+    }
+    void TearDown() override {
+        for (hx::KeyValues* tree : owned_) tree->Destroy();
+        owned_.clear();
+        hx::g_KeyValuesSystem.Destroy();
+    }
+
+    hx::CKeyValuesSystem& System() { return hx::KeyValuesSystem(); }
+    hxsim::HostSimulator& Host() { return hxsim::HostSimulator::Get(); }
+
+    // Parses text into a new node named "root"; the tree is destroyed at the
+    // end of the test.
+    hx::KeyValues* Parse(const std::string& text, const char* resource = "scripts/test.txt",
+                         bool* ok = nullptr, bool escapes = false) {
+        auto* root = new hx::KeyValues("root");
+        root->SetUsesEscapes(escapes);
+        hx::TextBuffer buffer(text.data(), static_cast<int>(text.size()));
+        bool result = root->LoadFromBuffer(resource, buffer);
+        if (ok) *ok = result;
+        Own(root);
+        return root;
+    }
+    void Own(hx::KeyValues* tree) { owned_.push_back(tree); }
+
+    // Console entry 1 text printed since the last clear, concatenated.
+    std::string Printed() const {
+        std::string all;
+        for (const std::string& p : hxsim::HostSimulator::Get().Prints()) all += p;
+        return all;
+    }
+    const std::vector<std::string>& AltPrints() const {
+        return hxsim::HostSimulator::Get().AltPrints();
+    }
+
+    // Serves files from a scratch game directory through the host's real
+    // file system module.
+    std::string UseGameDirectory(const std::string& name) {
+        std::string dir = ScratchDir(name);
+        Host().SetGameDirectory(dir);
+        EXPECT_TRUE(Host().LoadFileSystemModule(FileSystemPath()));
+        EXPECT_TRUE(hx::fs::LoadFileSystem());
+        return dir;
+    }
+
+private:
+    std::vector<hx::KeyValues*> owned_;
+};
+
+}  // namespace hxtest
