@@ -1,13 +1,45 @@
+// The client's script loading: the shared numbering walk, with every
+// definition parsed and its clips loaded.
 #include "sound/client/SoundSystemClient.h"
+
+#include "sound/core/SoundScripts.h"
 
 namespace hx {
 
-// Minimal bodies until script loading lands.
 void CSoundSystemClient::AddScript(const char* path) { addedScripts.Add(path); }
-void CSoundSystemClient::LoadScripts(bool) {}
-SoundIndex CSoundSystemClient::GetSoundIndex(const char*) { return SOUND_INDEX_INVALID; }
-bool CSoundSystemClient::ParseSoundDefinition(SoundIndex, KeyValues* node, KeyValues*) {
-    return node != nullptr;
+
+// Nothing sets scriptsLoaded: an unforced load parses every script again and
+// replaces the definition under each number it reaches, so a game module can
+// add a script and load again to read it.
+void CSoundSystemClient::LoadScripts(bool reload) {
+    if (reload) {
+        StopMusicTracks();
+        DestroyDefinitions();
+        nameIndex.Clear();
+        scriptsLoaded = false;
+    }
+    if (scriptsLoaded) return;
+    ScriptWalkOptions options;
+    options.keepAttenuations = true;
+    WalkSoundScripts(addedScripts, options,
+                     [this](SoundIndex index, KeyValues* definition, KeyValues* attenuations) {
+                         ParseSoundDefinition(index, definition, attenuations);
+                     });
+}
+
+SoundIndex CSoundSystemClient::GetSoundIndex(const char* name) {
+    return nameIndex.Find(name, definitionsByIndex);
+}
+
+bool CSoundSystemClient::ParseSoundDefinition(SoundIndex index, KeyValues* node,
+                                              KeyValues* attenuations) {
+    std::unique_ptr<SoundDefinition> definition = BuildSoundDefinition(node, attenuations);
+    if (!definition) return false;
+    bool tableEmpty = definitionsByIndex.empty();
+    std::unique_ptr<SoundDefinition>& slot = definitionsByIndex[index];
+    nameIndex.Stored(index, slot.get(), definition->name, tableEmpty);
+    slot = std::move(definition);
+    return true;
 }
 
 }  // namespace hx

@@ -13,6 +13,7 @@
 #include "sound/client/ClientLimits.h"
 #include "sound/client/Voice.h"
 #include "sound/core/AddedScripts.h"
+#include "sound/core/FoldedNameIndex.h"
 #include "sound/core/SoundDefinition.h"
 
 namespace hx {
@@ -128,6 +129,10 @@ private:
     float overrideVolume = 0.0f;
     int overridePitch = 0;
     const BlendLink* blendChain = nullptr;  // set only while a play request runs
+
+    // Script loading (ClientScripts.cpp): answers GetSoundIndex without
+    // walking definitionsByIndex.
+    FoldedNameIndex nameIndex;
 };
 
 }  // namespace hx

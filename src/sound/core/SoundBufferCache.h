@@ -1,5 +1,7 @@
 // Decoded samples by full path, for the life of the module: each clip file is
-// decoded once however often the scripts name it or are reloaded.
+// decoded once however often the scripts name it or are reloaded. Paths are
+// compared byte for byte, so two spellings of one file are two entries. An
+// entry is never replaced: a file changed on disk keeps its first samples.
 #pragma once
 
 #include <SFML/Audio/SoundBuffer.hpp>
@@ -17,8 +19,9 @@ public:
         auto it = buffers_.find(fullPath);
         return it == buffers_.end() ? nullptr : &it->second;
     }
+    // Keeps a copy of buffer; an existing entry stays as it is.
     void Insert(const std::string& fullPath, const sf::SoundBuffer& buffer) {
-        buffers_.emplace(fullPath, buffer);
+        buffers_.try_emplace(fullPath, buffer);
     }
     std::size_t Size() const { return buffers_.size(); }
 
@@ -26,6 +29,8 @@ private:
     std::map<std::string, sf::SoundBuffer> buffers_;
 };
 
+// Constructed at module load, after the service registrations and before the
+// client sound system; destroyed at unload after it.
 extern ModuleObject<SoundBufferCache> g_SoundBufferCache;
 
 }  // namespace hx

@@ -1,4 +1,4 @@
-// The client's parsed form of one sound script entry.
+// The client's parsed form of one sound script entry, and how it is parsed.
 #pragma once
 
 #include <memory>
@@ -9,8 +9,19 @@
 
 namespace hx {
 
+class KeyValues;
+
 using SoundClipPtr = std::unique_ptr<SoundClip>;
 
+// Defaults of a key that is absent from a definition.
+inline constexpr float kDefaultAttn = 0.8f;
+inline constexpr float kDefaultMaxDistance = 3.4028235e38f;  // largest finite float
+inline constexpr float kPitchLimit = 2.0f;  // a pitch above this is taken as 1
+inline constexpr const char* kDefaultClip = "misc/talk.wav";
+
+// The values here are those of a record before parsing; the parse sets every
+// field. The record owns all of its clips: the same clip name in two records,
+// or twice in one, is two clips.
 struct SoundDefinition {
     std::string name = "!!UNKNOWN!!";
     int channel = 0;
@@ -22,12 +33,35 @@ struct SoundDefinition {
     bool playlooped = false;
     float maxDistance = 1024.0f;
     std::string blend;
-    SoundClipPtr clip;
+    SoundClipPtr clip;  // near clip, when there is no "clips" list
     std::vector<SoundClipPtr> clips;
     SoundClipPtr clip_local;
     std::vector<SoundClipPtr> clips_local;
     SoundClipPtr clip_far;
     std::vector<SoundClipPtr> clips_far;
 };
+
+struct ChannelName {
+    const char* name;
+    int number;
+};
+
+// Matched in this order, byte for byte.
+inline constexpr ChannelName ChannelNameTable[] = {
+    {"CHAN_AUTO", 0},   {"CHAN_WEAPON", 1}, {"CHAN_VOICE", 2},
+    {"CHAN_ITEM", 3},   {"CHAN_BODY", 4},   {"CHAN_STREAM", 5},
+    {"CHAN_STATIC", 6}, {"CHAN_NETWORKVOICE_BASE", 7},
+    {"CHAN_NETWORKVOICE_END", 500},         {"CHAN_BOT", 501},
+};
+inline constexpr int kChannelAuto = 0;
+
+// The number of a channel name; a text that names no channel (a number
+// included) is CHAN_AUTO.
+int ChannelNumber(const char* text);
+
+// Parses one child of a "SoundDefs" block against the main script's
+// "attenuations" block (may be null) and loads its clips. Null only for a
+// null node. Clips that fail to load are reported by LoadClip and left out.
+std::unique_ptr<SoundDefinition> BuildSoundDefinition(KeyValues* node, KeyValues* attenuations);
 
 }  // namespace hx

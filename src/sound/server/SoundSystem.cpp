@@ -1,27 +1,167 @@
 #include "sound/server/SoundSystem.h"
 
+#include "frame/HostConsole.h"
 #include "frame/HostFileSystem.h"
+#include "frame/HostTables.h"
+#include "keyvalues/KeyValues.h"
+#include "sound/core/SoundScripts.h"
 
 namespace hx {
+namespace {
 
-// Minimal bodies until the server commands land.
+constexpr const char* kNotRegistered = "%s has not been registered in sounds.txt\n";
+
+// Texts handed on to the host are never null.
+const char* Text(const char* text) { return text ? text : ""; }
+const char* Shown(const char* name) { return name ? name : "(null)"; }
+
+// Server engine entries; null until the server table is connected, and then
+// a command is dropped rather than called through a null address.
+template <class Fn>
+Fn Server(int entry) {
+    return host::ServerEntryFn<Fn>(entry);
+}
+
+}  // namespace
+
 void CSoundSystem::Init() { fs::LoadFileSystem(); }
+
 void CSoundSystem::Shutdown() {}
-void CSoundSystem::PrecacheSoundEvent() {}
+
+void CSoundSystem::PrecacheSoundEvent() {
+    auto precache = Server<host::PrecacheEngineEventFn>(host::kPrecacheEngineEvent);
+    if (!precache) return;
+    soundEventIndex = static_cast<std::uint16_t>(precache(kSoundEventType, kSoundEventName));
+}
+
 void CSoundSystem::AddScript(const char* path) { addedScripts.Add(path); }
-void CSoundSystem::LoadScripts(bool) {}
-SoundIndex CSoundSystem::GetSoundIndex(const char*) { return SOUND_INDEX_INVALID; }
+
+// Nothing sets scriptsLoaded: an unforced load reads every script again over
+// the table, so a game module can add a script and load again to read it.
+void CSoundSystem::LoadScripts(bool reload) {
+    if (reload) {
+        soundIndexByName.clear();
+        nameIndex.Clear();
+        scriptsLoaded = false;
+    }
+    if (scriptsLoaded) return;
+    WalkSoundScripts(addedScripts, ScriptWalkOptions{},
+                     [this](SoundIndex index, KeyValues* definition, KeyValues*) {
+                         AssignIndex(definition->KeyName(), static_cast<std::int32_t>(index));
+                     });
+}
+
+void CSoundSystem::AssignIndex(const char* name, std::int32_t index) {
+    auto [it, inserted] = soundIndexByName.insert_or_assign(name ? name : "", index);
+    if (inserted) nameIndex.Note(*it);
+}
+
+SoundIndex CSoundSystem::GetSoundIndex(const char* name) {
+    if (!name) return SOUND_INDEX_INVALID;
+    const auto* entry = nameIndex.Find(name);
+    return entry ? static_cast<SoundIndex>(entry->second) : SOUND_INDEX_INVALID;
+}
+
 void CSoundSystem::PlaySoundWithOverrides(const char*, float, float, float, float, int, int) {}
-void CSoundSystem::PlaySound(const char*, float, float, float, int, bool) {}
-void CSoundSystem::StopSound(const char*, int) {}
-void CSoundSystem::PlayMusicTo(float, float, float, const char*, bool) {}
-void CSoundSystem::PlayMusic(const char*, bool) {}
-void CSoundSystem::StopMusic() {}
+
+void CSoundSystem::PlaySound(const char* name, float x, float y, float z, int entity, bool flag) {
+    SoundIndex index = Slots()->GetSoundIndex(name);
+    if (index == SOUND_INDEX_INVALID) {
+        ConsolePrint(kNotRegistered, Shown(name));
+        return;
+    }
+    Slots()->PlaySoundByIndex(index, x, y, z, entity, flag);
+}
+
+void CSoundSystem::StopSound(const char* name, int entity) {
+    SoundIndex index = Slots()->GetSoundIndex(name);
+    if (index == SOUND_INDEX_INVALID) {
+        ConsolePrint(kNotRegistered, Shown(name));
+        return;
+    }
+    if (entity == 0) {
+        ConsolePrint("Cannot stop un-owned sounds (index = %i)\n", entity);
+        return;
+    }
+    SendStop(index, entity);
+}
+
+void CSoundSystem::PlayMusicTo(float x, float y, float z, const char* music, bool loop) {
+    const float origin[3] = {x, y, z};
+    SendPlayMusic(kDestinationAtOrigin, origin, music, loop);
+}
+
+void CSoundSystem::PlayMusic(const char* music, bool loop) {
+    SendPlayMusic(kDestinationAll, nullptr, music, loop);
+}
+
+void CSoundSystem::StopMusic() {
+    auto begin = Server<host::BeginUserMessageFn>(host::kBeginUserMessage);
+    auto end = Server<host::EndUserMessageFn>(host::kEndUserMessage);
+    if (!begin || !end) return;
+    begin(kDestinationAll, stopMusId, nullptr, nullptr);
+    end();
+}
+
 void CSoundSystem::HUD_Init() {}
+
 void CSoundSystem::Update(float, float, float, float, float, float, float, float, float, int) {}
-void CSoundSystem::RegisterMessages() {}
+
+void CSoundSystem::RegisterMessages() {
+    auto registerMessage = Server<host::RegisterUserMessageFn>(host::kRegisterUserMessage);
+    if (!registerMessage) return;
+    playSSId = registerMessage("PlaySS", kVariableBodySize);
+    stopSSId = registerMessage("StopSS", kVariableBodySize);
+    playMusId = registerMessage("PlayMus", kVariableBodySize);
+    stopMusId = registerMessage("StopMus", kVariableBodySize);
+}
+
 void CSoundSystem::UseLocalVariant() {}
-void CSoundSystem::PlaySoundByIndex(SoundIndex, float, float, float, int, bool) {}
-void CSoundSystem::StopSoundByIndex(SoundIndex, int) {}
+
+// The index is sent as given, 65535 included: the client finds nothing for it.
+void CSoundSystem::PlaySoundByIndex(SoundIndex index, float x, float y, float z, int entity,
+                                    bool flag) {
+    auto playback = Server<host::PlaybackEngineEventFn>(host::kPlaybackEngineEvent);
+    if (!playback) return;
+    int flags = flag && entity != 0 ? kEventFlagsOwnedFlag : kEventFlags;
+    void* invoker = nullptr;
+    if (entity != 0) {
+        if (auto handleOf = Server<host::EntityHandleOfIndexFn>(host::kEntityHandleOfIndex))
+            invoker = handleOf(entity);
+    }
+    const float origin[3] = {x, y, z};
+    const float angles[3] = {0.0f, 0.0f, 0.0f};
+    playback(flags, invoker, soundEventIndex, 0.0f, origin, angles, 0.0f, 0.0f,
+             static_cast<int>(index), 0, 0, 0);
+}
+
+void CSoundSystem::StopSoundByIndex(SoundIndex index, int entity) { SendStop(index, entity); }
+
+// "StopSS": the index in four bytes, the entity in one.
+void CSoundSystem::SendStop(SoundIndex index, int entity) {
+    auto begin = Server<host::BeginUserMessageFn>(host::kBeginUserMessage);
+    auto writeInt = Server<host::WriteMessageInt32Fn>(host::kWriteMessageInt32);
+    auto writeByte = Server<host::WriteMessageByteFn>(host::kWriteMessageByte);
+    auto end = Server<host::EndUserMessageFn>(host::kEndUserMessage);
+    if (!begin || !writeInt || !writeByte || !end) return;
+    begin(kDestinationStop, stopSSId, nullptr, nullptr);
+    writeInt(static_cast<int>(index));
+    writeByte(entity);
+    end();
+}
+
+// "PlayMus": the name, zero-terminated, then the loop byte.
+void CSoundSystem::SendPlayMusic(int destination, const float* origin, const char* music,
+                                 bool loop) {
+    auto begin = Server<host::BeginUserMessageFn>(host::kBeginUserMessage);
+    auto writeString = Server<host::WriteMessageStringFn>(host::kWriteMessageString);
+    auto writeByte = Server<host::WriteMessageByteFn>(host::kWriteMessageByte);
+    auto end = Server<host::EndUserMessageFn>(host::kEndUserMessage);
+    if (!begin || !writeString || !writeByte || !end) return;
+    begin(destination, playMusId, origin, nullptr);
+    writeString(Text(music));
+    writeByte(loop ? 1 : 0);
+    end();
+}
 
 }  // namespace hx

@@ -1,5 +1,9 @@
 // The server side of the sound system: numbers the scripts' sounds and tells
 // clients what to play. One instance per module ("SoundSystemV001").
+//
+// Not final on purpose: the operations call each other through the object's
+// own slots, and a final class would let the compiler bind those calls
+// directly and skip an override of a slot.
 #pragma once
 
 #include <cstdint>
@@ -8,10 +12,21 @@
 
 #include "ISoundSystem.h"
 #include "sound/core/AddedScripts.h"
+#include "sound/server/ServerNameIndex.h"
 
 namespace hx {
 
-class CSoundSystem final : public ISoundSystem {
+// The engine event that carries every sound, and the four user messages.
+inline constexpr const char* kSoundEventName = "scripts/sounds.txt";
+inline constexpr int kSoundEventType = 1;
+inline constexpr int kVariableBodySize = -1;
+inline constexpr int kEventFlags = 2;            // every sound event
+inline constexpr int kEventFlagsOwnedFlag = 3;   // flag set and an owning entity
+inline constexpr int kDestinationStop = 0;       // "StopSS"
+inline constexpr int kDestinationAll = 2;        // "PlayMus" without origin, "StopMus"
+inline constexpr int kDestinationAtOrigin = 7;   // "PlayMus" with origin
+
+class CSoundSystem : public ISoundSystem {
 public:
     void Init() override;
     void Shutdown() override;
@@ -35,7 +50,16 @@ public:
                           bool flag) override;
     void StopSoundByIndex(SoundIndex index, int entity) override;
 
+    // Read-only views for tools and tests.
+    const std::map<std::string, std::int32_t>& SoundIndexByName() const { return soundIndexByName; }
+    const AddedScripts& Scripts() const { return addedScripts; }
+
 private:
+    ISoundSystem* Slots() { return this; }
+    void AssignIndex(const char* name, std::int32_t index);
+    void SendStop(SoundIndex index, int entity);
+    void SendPlayMusic(int destination, const float* origin, const char* music, bool loop);
+
     std::int32_t playSSId = 0;
     std::int32_t stopSSId = 0;
     std::int32_t playMusId = 0;
@@ -44,6 +68,8 @@ private:
     AddedScripts addedScripts;
     bool scriptsLoaded = false;
     std::uint16_t soundEventIndex = 0;
+    // Answers GetSoundIndex from soundIndexByName without walking it.
+    ServerNameIndex nameIndex;
 };
 
 }  // namespace hx

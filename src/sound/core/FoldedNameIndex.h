@@ -1,0 +1,58 @@
+// The client's name lookup without walking every definition: the answer is
+// the lowest index whose definition name equals the given name when ASCII
+// letters are folded to lower case (other bytes compare as they are).
+//
+// It follows the definitions table under two rules that the client keeps:
+// every definition is stored through Stored(), and definitions are only ever
+// removed all at once (the table emptied). An emptied table is noticed on the
+// next lookup or store, and a stored definition that replaces one of another
+// name makes the index rebuild itself from the table on the next lookup.
+#pragma once
+
+#include <cstddef>
+#include <map>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <unordered_map>
+
+#include "ISoundSystem.h"
+#include "sound/core/SoundDefinition.h"
+
+namespace hx {
+
+// Hash and equality of names with ASCII letter case ignored.
+struct FoldedNameHash {
+    using is_transparent = void;
+    std::size_t operator()(std::string_view name) const noexcept;
+};
+struct FoldedNameEqual {
+    using is_transparent = void;
+    bool operator()(std::string_view a, std::string_view b) const noexcept;
+};
+
+class FoldedNameIndex {
+public:
+    using Definitions = std::map<SoundIndex, std::unique_ptr<SoundDefinition>>;
+
+    void Clear() {
+        lowest_.clear();
+        stale_ = false;
+    }
+
+    // Called just before a definition named name is stored under index.
+    // replaced: the definition now stored there (null for none); tableEmpty:
+    // whether the table holds nothing yet.
+    void Stored(SoundIndex index, const SoundDefinition* replaced, const std::string& name,
+                bool tableEmpty);
+
+    SoundIndex Find(const char* name, const Definitions& definitions);
+
+private:
+    void Rebuild(const Definitions& definitions);
+
+    std::unordered_map<std::string, SoundIndex, FoldedNameHash, FoldedNameEqual> lowest_;
+    bool stale_ = false;
+};
+
+}  // namespace hx
