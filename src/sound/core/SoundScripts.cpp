@@ -22,9 +22,10 @@ SoundIndex WalkSoundScripts(const AddedScripts& scripts, ScriptWalkOptions optio
 
     // The main script. A script that does not load is no error here (the
     // parser reports its own), and numbering starts with the added scripts.
+    // A node that cannot be allocated counts as a script that did not load.
     KeyValues* main = new KeyValues(kMainScriptRootName);
     KeyValues* attenuations = nullptr;
-    if (main->LoadFile(kMainScriptPath)) {
+    if (main && main->LoadFile(kMainScriptPath)) {
         attenuations = main->LookupKey(kAttenuationsBlock, false);
         if (!attenuations) {
             ConsolePrint("Loading sounds.txt failed. Attenuations undefined.\n");
@@ -40,7 +41,7 @@ SoundIndex WalkSoundScripts(const AddedScripts& scripts, ScriptWalkOptions optio
         if (!options.keepAttenuations) attenuations = nullptr;
         NumberDefinitions(soundDefs, attenuations, next, visit);
     }
-    if (!options.keepAttenuations) {
+    if (main && !options.keepAttenuations) {
         main->Destroy();
         main = nullptr;
     }
@@ -48,6 +49,7 @@ SoundIndex WalkSoundScripts(const AddedScripts& scripts, ScriptWalkOptions optio
     // Added scripts: their own "attenuations" are never read.
     for (const std::string& path : scripts.InOrder()) {
         KeyValues* tree = new KeyValues(path.c_str());
+        if (!tree) continue;
         if (!tree->LoadFile(path.c_str())) {
             tree->Destroy();
             continue;
