@@ -1,12 +1,20 @@
 # make demo   set up, build, and run hxhost on the bundled demo game
 # make test   set up, build, and run the whole test suite
 # make bench  set up, build, and run the benchmarks
+# make sanitize  build a second tree with ASan+UBSan and run the whole suite in it (part of make test)
 BUILD ?= build
 JOBS ?= $(shell nproc)
 CMAKE_FLAGS ?=
 WERROR := $(if $(CI),ON,OFF)
+SANITIZE_BUILD ?= $(BUILD)-sanitize
+# Every sanitizer report fails its test: UBSan does not recover (-fno-sanitize-recover),
+# ASan stops at the first error, LSan checks at exit with only Mesa's driver suppressed.
+SANITIZE_ENV := ASAN_OPTIONS=halt_on_error=1:detect_leaks=1:detect_stack_use_after_return=1:check_initialization_order=1:strict_init_order=1 \
+	UBSAN_OPTIONS=halt_on_error=1:print_stacktrace=1 \
+	LSAN_OPTIONS=suppressions=$(CURDIR)/tests/sanitizers/lsan.supp:print_suppressions=0
+XVFB := xvfb-run -a -s "-screen 0 1280x1024x24 -nolisten tcp"
 
-.PHONY: all deps configure build test demo bench clean
+.PHONY: all deps configure build test demo bench clean sanitize sanitize-build
 
 all: build
 
@@ -19,9 +27,22 @@ configure: deps
 build: configure
 	@cmake --build $(BUILD) -j$(JOBS)
 
-test: build
-	@cd $(BUILD) && xvfb-run -a -s "-screen 0 1280x1024x24 -nolisten tcp" \
-		ctest -j$(JOBS) --output-on-failure --timeout 600
+CTEST := ctest -j$(JOBS) --output-on-failure --timeout 600
+SANITIZE_TEST = @echo "== sanitizer run (ASan + UBSan + LSan) in $(SANITIZE_BUILD)" && \
+	cd $(SANITIZE_BUILD) && $(SANITIZE_ENV) $(XVFB) $(CTEST)
+
+# Both trees are built first; the main suite's summary comes before the sanitizer run's.
+test: build sanitize-build
+	@cd $(BUILD) && $(XVFB) $(CTEST)
+	$(SANITIZE_TEST)
+
+sanitize-build: deps
+	@cmake -S . -B $(SANITIZE_BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DHX_WERROR=$(WERROR) \
+		-DHX_SANITIZE=ON -DHX_BENCH=OFF $(CMAKE_FLAGS) >/dev/null
+	@cmake --build $(SANITIZE_BUILD) -j$(JOBS)
+
+sanitize: sanitize-build
+	$(SANITIZE_TEST)
 
 demo: build
 	@$(BUILD)/hxhost play --game demo
@@ -30,4 +51,4 @@ bench: build
 	@if [ -x $(BUILD)/hx_bench ]; then ALSOFT_DRIVERS=null $(BUILD)/hx_bench --benchmark_counters_tabular=true; else echo "no benchmarks built"; fi
 
 clean:
-	rm -rf $(BUILD)
+	rm -rf $(BUILD) $(SANITIZE_BUILD)
