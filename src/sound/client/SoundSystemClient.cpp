@@ -71,6 +71,7 @@ void CSoundSystemClient::HUD_Init() {
     voicePool.reserve(kVoiceCount);
     for (int slot = 0; slot < kVoiceCount; ++slot) voicePool.push_back(std::make_unique<Voice>());
     client::RecreateMusicPlayers();
+    for (int track = 0; track < kMusicTracks; ++track) music[track].player = client::MusicPlayer(track);
 }
 
 void CSoundSystemClient::PrecacheSoundEvent() {}

@@ -9,6 +9,8 @@
 #include <string>
 #include <vector>
 
+#include <SFML/Audio/Music.hpp>
+
 #include "ISoundSystem.h"
 #include "sound/client/ClientLimits.h"
 #include "sound/client/Voice.h"
@@ -30,6 +32,9 @@ struct PlayingVoice {
 };
 
 struct MusicTrackState {
+    // The track's module-wide player as of the last HUD_Init (a view for tools
+    // and tests; null before the first HUD_Init).
+    const sf::Music* player = nullptr;
     std::int32_t fade = 0;  // 0 steady, 1 fading in, 2 fading out
     float goalVolume = 0.0f;
     float lastUpdate = 0.0f;

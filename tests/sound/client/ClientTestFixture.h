@@ -1,0 +1,60 @@
+// The client sound system as a game's client module sees it: the real
+// hx_shared.so loaded through the host simulator, with OpenAL Soft under it.
+// Definitions are handed to the client object directly, so the voice pool can
+// be driven without sound scripts; clips are made in memory or with sox.
+#pragma once
+
+#include <AL/al.h>
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "GameModule.h"
+#include "HostSimulator.h"
+#include "sound/client/SoundSystemClient.h"
+
+namespace clienttest {
+
+// A sine tone as a clip; channels 1 or 2.
+std::unique_ptr<hx::SoundClip> Tone(const std::string& name, unsigned channels, float seconds,
+                                    unsigned rate = 22050, float frequency = 440.0f,
+                                    float amplitude = 0.5f);
+
+// Runs a shell command (sox, flac, oggenc); true on exit code 0.
+bool Shell(const std::string& command);
+
+class ClientTest : public ::testing::Test {
+protected:
+    void SetUp() override;
+    void TearDown() override;
+
+    // A new definition with the given name stored under index; the caller
+    // fills its fields and clips before playing it.
+    hx::SoundDefinition& Define(SoundIndex index, const std::string& name);
+    // A definition with one near mono clip of the given length.
+    hx::SoundDefinition& DefineMono(SoundIndex index, const std::string& name, float seconds = 2.0f);
+
+    hx::Voice& VoiceAt(int slot) const { return *impl->VoicePool().at(static_cast<size_t>(slot)); }
+    int PlayingVoiceCount() const;
+    // The slots of the voices now playing, in slot order.
+    std::vector<int> PlayingSlots() const;
+    float SourceFloat(int slot, ALenum param) const;
+    int SourceInt(int slot, ALenum param) const;
+    std::vector<float> SourcePosition(int slot) const;
+    // An audio file made by sox under the game directory (its directories
+    // created); the format follows the extension.
+    bool MakeAudio(const std::string& relative, float seconds = 3.0f, int channels = 1,
+                   int frequency = 300) const;
+    // Path of a file under the scratch game directory.
+    std::string GamePath(const std::string& relative) const { return gameDir + "/" + relative; }
+
+    hxsim::HostSimulator& host = hxsim::HostSimulator::Get();
+    hxsim::GameModule module;
+    ISoundSystem* client = nullptr;
+    hx::CSoundSystemClient* impl = nullptr;
+    std::string gameDir;
+};
+
+}  // namespace clienttest
