@@ -54,9 +54,17 @@ void CKeyValuesSystem::RaiseNodeSize(int size) {
     if (size > m_LargestNodeSize) m_LargestNodeSize = size;
 }
 
-void* CKeyValuesSystem::AllocateNode(unsigned int size) { return std::malloc(size); }
+void* CKeyValuesSystem::AllocateNode(unsigned int size) {
+    void* node = std::malloc(size);
+    if (node) ++m_LiveNodes;
+    return node;
+}
 
-void CKeyValuesSystem::ReleaseNode(void* node) { std::free(node); }
+void CKeyValuesSystem::ReleaseNode(void* node) {
+    if (!node) return;
+    --m_LiveNodes;
+    std::free(node);
+}
 
 std::uint32_t CKeyValuesSystem::HashName(const char* name) {
     std::uint32_t h = 0;

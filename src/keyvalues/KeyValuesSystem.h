@@ -61,6 +61,8 @@ public:
     // Bucket of a name: h = 2h + c (c a signed byte, + 32 for 'A' to 'Z').
     static std::uint32_t HashName(const char* name);
 
+    // Nodes handed out by AllocateNode and not yet released.
+    int LiveNodes() const { return m_LiveNodes; }
     const CMemoryStack& Strings() const { return m_Strings; }
     const FixedBlockPool& HashItemPool() const { return m_HashItemMemPool; }
 
@@ -76,6 +78,7 @@ private:
     CMemoryStack m_Strings;
     FixedBlockPool m_HashItemMemPool;
     NameBucketEntry* m_Buckets = nullptr;
+    int m_LiveNodes = 0;
 };
 
 extern ModuleObject<CKeyValuesSystem> g_KeyValuesSystem;

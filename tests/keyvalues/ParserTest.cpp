@@ -1,14 +1,24 @@
 // Text to trees: keys, blocks, value types, and the error messages with
 // their key paths.
 #include <cmath>
+#include <cstring>
 
+#include "keyvalues/ParseErrorContext.h"
 #include "support/KeyValuesFixture.h"
 
 namespace {
 
 using hx::KeyValues;
 
-class ParserTest : public hxtest::KeyValuesTest {};
+class ParserTest : public hxtest::KeyValuesTest {
+protected:
+    // The parse error messages printed, as one text.
+    std::string Errors(const std::string& text, bool* ok = nullptr) {
+        Host().ClearPrints();
+        Parse(text, "scripts/test.txt", ok);
+        return Printed();
+    }
+};
 
 TEST_F(ParserTest, TheFirstTopLevelKeyTakesOverTheNode) {
     bool ok = false;
@@ -23,6 +33,214 @@ TEST_F(ParserTest, TheFirstTopLevelKeyTakesOverTheNode) {
     EXPECT_EQ(a->NextSibling(), nullptr);
     EXPECT_EQ(root->NextSibling(), nullptr);
     EXPECT_EQ(Printed(), "");
+}
+
+TEST_F(ParserTest, FurtherTopLevelKeysBecomeSiblingsInTextOrder) {
+    bool ok = false;
+    KeyValues* root = Parse("one { a 1 }\n\"two\" { b { c 2 } }\nthree{}", "x.txt", &ok);
+    EXPECT_TRUE(ok);
+    std::vector<std::string> names;
+    for (KeyValues* k = root; k; k = k->NextSibling()) names.push_back(k->KeyName());
+    EXPECT_EQ(names, (std::vector<std::string>{"one", "two", "three"}));
+    EXPECT_EQ(root->NextSibling()->ReadInt("b/c", 0), 2);
+    // An empty text leaves the node as it was.
+    KeyValues* empty = Parse("  // nothing\n", "e.txt", &ok);
+    EXPECT_TRUE(ok);
+    EXPECT_STREQ(empty->KeyName(), "root");
+    EXPECT_EQ(empty->FirstChild(), nullptr);
+}
+
+TEST_F(ParserTest, KeysTakeOneValueWithAnOptionalEquals) {
+    KeyValues* root = Parse(R"(b { a = 2 a 2 q "=" "key with space" "v v" Wave 1 WAVE 2 nested { x 1 } after 3 })");
+    std::vector<std::string> names;
+    for (KeyValues* k = root->FirstChild(); k; k = k->NextSibling()) names.push_back(k->KeyName());
+    EXPECT_EQ(names, (std::vector<std::string>{"a", "a", "q", "key with space", "Wave", "WAVE", "nested", "after"}));
+    EXPECT_EQ(root->FirstChild()->ReadInt(nullptr, 0), 2);
+    EXPECT_EQ(root->FirstChild()->NextSibling()->ReadInt(nullptr, 0), 2);
+    EXPECT_STREQ(root->ReadString("q", ""), "=");
+    EXPECT_STREQ(root->ReadString("KEY WITH SPACE", ""), "v v");
+    EXPECT_EQ(root->ReadInt("wave", 0), 1);
+    EXPECT_EQ(root->ReadInt("nested/x", 0), 1);
+    EXPECT_EQ(root->ReadInt("after", 0), 3);
+}
+
+TEST_F(ParserTest, ValueTypesFollowStrtolAndStrtod) {
+    struct Case {
+        const char* token;
+        hx::KeyValueType type;
+        double number;  // integer, float or 64-bit value
+    } cases[] = {
+        {"12", hx::ValueInt, 12},
+        {"\"12\"", hx::ValueInt, 12},
+        {"-7", hx::ValueInt, -7},
+        {"-2147483648", hx::ValueInt, -2147483648.0},
+        {"2147483647", hx::ValueInt, 2147483647},
+        {"\"+5\"", hx::ValueInt, 5},
+        {"\" 12\"", hx::ValueInt, 12},
+        {"007", hx::ValueInt, 7},
+        {"1.5", hx::ValueFloat, 1.5},
+        {"1.", hx::ValueFloat, 1},
+        {".5", hx::ValueFloat, 0.5},
+        {"-.25", hx::ValueFloat, -0.25},
+        {"1e3", hx::ValueFloat, 1000},
+        {"1E-2", hx::ValueFloat, 0.01f},
+        {"0.1", hx::ValueFloat, 0.1f},
+        {"\" 2.5\"", hx::ValueFloat, 2.5},
+        {"inf", hx::ValueFloat, INFINITY},
+        {"-Infinity", hx::ValueFloat, -INFINITY},
+        {"1e999", hx::ValueFloat, INFINITY},
+        {"1e-999", hx::ValueFloat, 0},
+        {"0x1A", hx::ValueFloat, 26},
+        {"0x1p3", hx::ValueFloat, 8},
+        {"0x00000000000000FF", hx::ValueUInt64, 255},
+        {"0xffffffffffffffff", hx::ValueUInt64, 18446744073709551615.0},
+        {"0X00000000000000FF", hx::ValueFloat, 255},
+        {"2147483648", hx::ValueString, 0},
+        {"-2147483649", hx::ValueString, 0},
+        {"12abc", hx::ValueString, 0},
+        {"1e", hx::ValueString, 0},
+        {"1.5.3", hx::ValueString, 0},
+        {"-", hx::ValueString, 0},
+        {".", hx::ValueString, 0},
+        {"12-3", hx::ValueString, 0},
+        {"abc", hx::ValueString, 0},
+        {"\"\"", hx::ValueString, 0},
+        {"\"12 \"", hx::ValueString, 0},
+    };
+    for (const Case& c : cases) {
+        KeyValues* root = Parse(std::string("b { v ") + c.token + " }");
+        KeyValues* v = root->FirstChild();
+        ASSERT_NE(v, nullptr) << c.token;
+        EXPECT_EQ(v->ValueType(), c.type) << c.token;
+        switch (c.type) {
+            case hx::ValueInt:
+                EXPECT_EQ(v->ReadInt(nullptr, -1), static_cast<int>(c.number)) << c.token;
+                break;
+            case hx::ValueFloat:
+                EXPECT_EQ(v->ReadFloat(nullptr, -1), static_cast<float>(c.number)) << c.token;
+                break;
+            case hx::ValueUInt64:
+                EXPECT_EQ(v->ReadFloat(nullptr, -1), static_cast<float>(c.number)) << c.token;
+                break;
+            default:
+                break;
+        }
+    }
+    KeyValues* nan = Parse("b { v NaN }")->FirstChild();
+    EXPECT_EQ(nan->ValueType(), hx::ValueFloat);
+    EXPECT_TRUE(std::isnan(nan->ReadFloat(nullptr, 0)));
+    EXPECT_STREQ(Parse("b { v 12abc }")->ReadString("v", ""), "12abc");
+    EXPECT_STREQ(Parse("b { v \"\" }")->ReadString("v", "fb"), "");
+    // The hexadecimal digits of an 18-character "0x" value are not checked.
+    EXPECT_STREQ(Parse("b { v 0x000000000000001g }")->ReadString("v", ""), "71");  // 16 + 'g' - '0'
+}
+
+TEST_F(ParserTest, ErrorsNameTheFileAndTheKeyPath) {
+    bool ok = true;
+    EXPECT_EQ(Errors("root { a { b }", &ok),
+              "KeyValues Error: RecursiveLoadFromBuffer:  got } in key in file scripts/test.txt\n"
+              "root, a, \n"
+              "KeyValues Error: RecursiveLoadFromBuffer:  got EOF instead of keyname in file "
+              "scripts/test.txt\n"
+              "root, (*a*), \n");
+    EXPECT_FALSE(ok);
+
+    struct Case {
+        const char* text;
+        const char* printed;
+    } cases[] = {
+        {"top x", "KeyValues Error: LoadFromBuffer: missing { in file scripts/test.txt\n\n"},
+        {"top { k", "KeyValues Error: RecursiveLoadFromBuffer:  got NULL key in file scripts/test.txt\n"
+                    "top, \n"},
+        {"top { k = ", "KeyValues Error: RecursiveLoadFromBuffer:  got NULL key in file scripts/test.txt\n"
+                       "top, \n"},
+        // The block ends at the empty name; "1" then starts a top-level key.
+        {"top { \"\" 1 }", "KeyValues Error: RecursiveLoadFromBuffer:  got empty keyname in file "
+                           "scripts/test.txt\ntop, \n"
+                           "KeyValues Error: LoadFromBuffer: missing { in file scripts/test.txt\n"
+                           "(*top*), \n"},
+        {"top { a { b 1 } c ",
+         "KeyValues Error: RecursiveLoadFromBuffer:  got NULL key in file scripts/test.txt\n"
+         "top, c, (*a*), \n"},
+        {"top { a { b 1 ",
+         "KeyValues Error: RecursiveLoadFromBuffer:  got EOF instead of keyname in file scripts/test.txt\n"
+         "top, a, \n"
+         "KeyValues Error: RecursiveLoadFromBuffer:  got EOF instead of keyname in file scripts/test.txt\n"
+         "top, (*a*), \n"},
+        {"#include", "KeyValues Error: #include is NULL  in file scripts/test.txt\n\n"},
+        {"top { #base \"\" }", "KeyValues Error: #base is NULL  in file scripts/test.txt\ntop, \n"},
+    };
+    for (const Case& c : cases) {
+        ok = true;
+        EXPECT_EQ(Errors(c.text, &ok), c.printed) << c.text;
+        EXPECT_FALSE(ok) << c.text;
+    }
+    // Between parses the record is clear.
+    EXPECT_STREQ(hx::g_ParseErrorContext.m_FileName, "");
+    EXPECT_EQ(hx::g_ParseErrorContext.m_Depth, 0);
+    EXPECT_EQ(hx::g_ParseErrorContext.m_MaxIndex, 0);
+    EXPECT_FALSE(hx::g_ParseErrorContext.m_Reported);
+}
+
+TEST_F(ParserTest, ParsingGoesOnAfterAnError) {
+    bool ok = true;
+    KeyValues* root = Parse("top { a { b } c 3 }\nnext { d 4 }", "t.txt", &ok);
+    EXPECT_FALSE(ok);
+    // a's block ended at the "}" where b's value was due; c belongs to top.
+    EXPECT_EQ(root->ReadInt("c", 0), 3);
+    EXPECT_EQ(root->LookupKey("a/b")->ValueType(), hx::ValueNone);
+    ASSERT_NE(root->NextSibling(), nullptr);
+    EXPECT_EQ(root->NextSibling()->ReadInt("d", 0), 4);
+}
+
+TEST_F(ParserTest, BlocksNest51DeepAndTheNextLevelOverflows) {
+    auto nested = [](int depth) {
+        std::string text;
+        for (int i = 0; i < depth; ++i) text += "k" + std::to_string(i) + " { ";
+        text += "leaf 1 ";
+        for (int i = 0; i < depth; ++i) text += "} ";
+        return text;
+    };
+    bool ok = false;
+    EXPECT_EQ(Errors(nested(51), &ok), "");
+    EXPECT_TRUE(ok);
+    std::string printed = Errors(nested(52), &ok);
+    EXPECT_FALSE(ok);
+    EXPECT_EQ(printed.rfind("KeyValues Error: RecursiveLoadFromBuffer:  recursion overflow in file "
+                            "scripts/test.txt\nk0, k1, ", 0),
+              0u)
+        << printed;
+    EXPECT_EQ(hx::g_ParseErrorContext.m_Depth, 0);
+    // Deep input does not take the parser's stack with it.
+    Errors(std::string(200000, '{'), &ok);
+    EXPECT_FALSE(ok);
+}
+
+TEST_F(ParserTest, BareTokenOverflowReportsTheKeyPath) {
+    bool ok = true;
+    std::string printed = Errors("top { k " + std::string(33000, 'v') + " }", &ok);
+    // The entry of the key being read is the highest index: not printed.
+    EXPECT_EQ(printed, "KeyValues Error:  ReadToken overflow in file scripts/test.txt\ntop, \n");
+    EXPECT_FALSE(ok);
+}
+
+TEST_F(ParserTest, TopLevelKeysWithoutABraceStayEmpty) {
+    bool ok = true;
+    KeyValues* root = Parse("first second { a 1 }", "t.txt", &ok);
+    EXPECT_FALSE(ok);
+    EXPECT_STREQ(root->KeyName(), "first");
+    EXPECT_EQ(root->FirstChild(), nullptr);
+    // "second" was taken in place of the brace; the block that follows is a new key.
+    ASSERT_NE(root->NextSibling(), nullptr);
+    EXPECT_STREQ(root->NextSibling()->KeyName(), "{");
+}
+
+TEST_F(ParserTest, EscapesApplyWhenTheRootAsksForThem) {
+    KeyValues* root = Parse("b { path \"a\\tb\" }", "t.txt", nullptr, true);
+    EXPECT_STREQ(root->ReadString("path", ""), "a\tb");
+    EXPECT_TRUE(root->FirstChild()->UsesEscapes());
+    root = Parse("b { path \"a\\tb\" }");
+    EXPECT_STREQ(root->ReadString("path", ""), "a\\tb");
 }
 
 }  // namespace

@@ -1,0 +1,206 @@
+// Files through the host's file system module: loading, #include and #base
+// relative to the including file, include cycles and the nesting bound.
+#include <filesystem>
+#include <fstream>
+#include <string>
+
+#include "keyvalues/IncludeChain.h"
+#include "keyvalues/ParseErrorContext.h"
+#include "support/KeyValuesFixture.h"
+
+namespace {
+
+using hx::KeyValues;
+
+class FileLoadTest : public hxtest::KeyValuesTest {
+protected:
+    void SetUp() override {
+        KeyValuesTest::SetUp();
+        dir_ = UseGameDirectory("kv-files-" + std::string(testing::UnitTest::GetInstance()->current_test_info()->name()));
+    }
+    void Write(const std::string& path, const std::string& text) {
+        std::string full = dir_ + "/" + path;
+        std::string parent = full.substr(0, full.rfind('/'));
+        std::filesystem::create_directories(parent);
+        std::ofstream(full, std::ios::binary) << text;
+    }
+    KeyValues* Load(const char* path, bool* ok) {
+        auto* root = new KeyValues("root");
+        Own(root);
+        *ok = root->LoadFile(path);
+        return root;
+    }
+    static std::vector<std::string> Names(KeyValues* first) {
+        std::vector<std::string> names;
+        for (KeyValues* k = first; k; k = k->NextSibling()) names.push_back(k->KeyName());
+        return names;
+    }
+    std::string dir_;
+};
+
+TEST_F(FileLoadTest, MissingEmptyAndZeroByteFiles) {
+    bool ok = true;
+    KeyValues* missing = Load("scripts/absent.txt", &ok);
+    EXPECT_FALSE(ok);
+    EXPECT_STREQ(missing->KeyName(), "root");
+    EXPECT_EQ(Host().AllPrints(), "");
+
+    Write("scripts/empty.txt", "");
+    KeyValues* empty = Load("scripts/empty.txt", &ok);
+    EXPECT_TRUE(ok);
+    EXPECT_STREQ(empty->KeyName(), "root");
+    EXPECT_EQ(empty->FirstChild(), nullptr);
+
+    Write("scripts/zero.txt", std::string("a { k 1 }\0b { broken", 20));
+    KeyValues* zero = Load("scripts/zero.txt", &ok);
+    EXPECT_TRUE(ok);
+    EXPECT_EQ(zero->ReadInt("k", 0), 1);
+    EXPECT_EQ(zero->NextSibling(), nullptr);
+}
+
+TEST_F(FileLoadTest, CrLfFilesParseLikeLfFiles) {
+    std::string text = "s\n{\n\t\"attn\" \"0.8\" // c\n\tclips { wave a.wav wave b.wav }\n}\n";
+    std::string crlf;
+    for (char c : text) crlf += c == '\n' ? std::string("\r\n") : std::string(1, c);
+    Write("lf.txt", text);
+    Write("crlf.txt", crlf);
+    bool ok1 = false, ok2 = false;
+    KeyValues* lf = Load("lf.txt", &ok1);
+    KeyValues* cr = Load("crlf.txt", &ok2);
+    EXPECT_TRUE(ok1 && ok2);
+    EXPECT_EQ(cr->ReadFloat("attn", 0), 0.8f);
+    EXPECT_EQ(Names(cr->LookupKey("clips")->FirstChild()), (std::vector<std::string>{"wave", "wave"}));
+    EXPECT_STREQ(cr->LookupKey("clips")->FirstChild()->NextSibling()->ReadString(nullptr, ""), "b.wav");
+    EXPECT_EQ(Names(lf->FirstChild()), Names(cr->FirstChild()));
+    // Two loads of one file: independent trees sharing their name symbols.
+    KeyValues* again = Load("lf.txt", &ok1);
+    EXPECT_NE(again->FirstChild(), lf->FirstChild());
+    EXPECT_EQ(again->FirstChild()->ExactNameSymbol(), lf->FirstChild()->ExactNameSymbol());
+}
+
+TEST_F(FileLoadTest, IncludesFollowTheIncludingFilesKeysAndResolveRelatively) {
+    Write("scripts/a.txt", "#include \"more.txt\"\nfirst { k 1 }\nsecond { k 2 }\n");
+    Write("scripts/more.txt", "m1 { y 2 } m2 { }");
+    Write("scripts/block.txt", "outer { own 1 #include \"sub/inner.txt\" after 2 }");
+    Write("scripts/sub/inner.txt", "i1 { z 3 } i2 { }");
+    bool ok = false;
+    KeyValues* a = Load("scripts/a.txt", &ok);
+    EXPECT_TRUE(ok);
+    EXPECT_EQ(Names(a), (std::vector<std::string>{"first", "second", "m1", "m2"}));
+    EXPECT_EQ(a->NextSibling()->NextSibling()->ReadInt("y", 0), 2);
+
+    KeyValues* outer = Load("scripts/block.txt", &ok);
+    EXPECT_TRUE(ok);
+    EXPECT_EQ(Names(outer->FirstChild()), (std::vector<std::string>{"own", "i1", "i2", "after"}));
+    EXPECT_EQ(outer->ReadInt("i1/z", 0), 3);
+    EXPECT_EQ(Host().AllPrints(), "");
+}
+
+TEST_F(FileLoadTest, BasesAddOnlyMissingKeysOfTheirFirstBlock) {
+    Write("scripts/defaults.txt", "d { vol 1 pitch 100 Attn 2 extra { e 1 keep 1 } } ignored { x 1 }");
+    Write("scripts/b.txt", "B { vol 0.5 attn 3 extra { keep 5 } #base \"defaults.txt\" }");
+    Write("scripts/top.txt", "#base defaults.txt\nT { vol 7 }\nU { }");
+    bool ok = false;
+    KeyValues* b = Load("scripts/b.txt", &ok);
+    EXPECT_TRUE(ok);
+    EXPECT_EQ(Names(b->FirstChild()), (std::vector<std::string>{"vol", "attn", "extra", "pitch", "Attn"}));
+    EXPECT_EQ(b->ReadFloat("vol", 0), 0.5f);
+    EXPECT_EQ(b->ReadInt("extra/keep", 0), 5);
+    EXPECT_EQ(b->ReadInt("extra/e", 0), 1);
+    EXPECT_EQ(b->LookupKey("ignored"), nullptr);
+
+    KeyValues* top = Load("scripts/top.txt", &ok);
+    EXPECT_TRUE(ok);
+    EXPECT_EQ(Names(top), (std::vector<std::string>{"T", "U"}));
+    EXPECT_EQ(top->ReadInt("vol", 0), 7);
+    EXPECT_EQ(top->ReadInt("pitch", 0), 100);
+    EXPECT_EQ(top->NextSibling()->FirstChild(), nullptr);  // bases only add below the first key
+}
+
+TEST_F(FileLoadTest, AnIncludedFileWithAnErrorContributesNothing) {
+    Write("scripts/main.txt", "#include \"bad.txt\"\n#include \"absent.txt\"\nmain { k 1 }");
+    Write("scripts/bad.txt", "good { a 1 } bad { b }");
+    bool ok = false;
+    KeyValues* root = Load("scripts/main.txt", &ok);
+    EXPECT_EQ(Names(root), (std::vector<std::string>{"main"}));
+    EXPECT_EQ(Printed(),
+              "KeyValues Error: RecursiveLoadFromBuffer:  got } in key in file scripts/bad.txt\nbad, \n");
+    EXPECT_EQ(AltPrints(),
+              (std::vector<std::string>{
+                  "KeyValues::ParseIncludedKeys: Couldn't load included keyvalue file scripts/bad.txt\n",
+                  "KeyValues::ParseIncludedKeys: Couldn't load included keyvalue file scripts/absent.txt\n"}));
+    // The nested parse cleared the error record, so the including file counts as clean.
+    EXPECT_TRUE(ok);
+}
+
+TEST_F(FileLoadTest, NestedParsesResetTheErrorContext) {
+    Write("scripts/ctx.txt", "x { y { #include \"ok.txt\" } z }");
+    Write("scripts/ok.txt", "fine { }");
+    bool ok = true;
+    Load("scripts/ctx.txt", &ok);
+    // An error after the directive names no file and no path.
+    EXPECT_EQ(Printed(), "KeyValues Error: RecursiveLoadFromBuffer:  got } in key in file \n\n");
+    EXPECT_FALSE(ok);
+}
+
+TEST_F(FileLoadTest, AFileThatIncludesItselfIsRefused) {
+    Write("scripts/self.txt", "#include \"self.txt\"\nself { k 1 #base \"./self.txt\" }");
+    Write("scripts/ping.txt", "ping { #include \"pong.txt\" }");
+    Write("scripts/pong.txt", "pong { back 1 } #include \"../scripts/ping.txt\"");
+    bool ok = false;
+    KeyValues* self = Load("scripts/self.txt", &ok);
+    EXPECT_TRUE(ok);
+    EXPECT_EQ(Names(self), (std::vector<std::string>{"self"}));
+    EXPECT_EQ(Names(self->FirstChild()), (std::vector<std::string>{"k"}));
+    EXPECT_EQ(AltPrints(),
+              (std::vector<std::string>{
+                  "KeyValues::ParseIncludedKeys: Couldn't load included keyvalue file scripts/self.txt\n",
+                  "KeyValues::ParseIncludedKeys: Couldn't load included keyvalue file scripts/./self.txt\n"}));
+
+    Host().ClearPrints();
+    KeyValues* ping = Load("scripts/ping.txt", &ok);
+    EXPECT_TRUE(ok);
+    EXPECT_EQ(Names(ping->FirstChild()), (std::vector<std::string>{"pong"}));
+    EXPECT_EQ(ping->ReadInt("pong/back", 0), 1);
+    EXPECT_EQ(AltPrints(), (std::vector<std::string>{"KeyValues::ParseIncludedKeys: Couldn't load "
+                                                     "included keyvalue file scripts/../scripts/ping.txt\n"}));
+    EXPECT_EQ(hx::g_ParseErrorContext.m_Depth, 0);
+}
+
+TEST_F(FileLoadTest, NestingStopsAt32Files) {
+    for (int i = 0; i < 40; ++i)
+        Write("chain/f" + std::to_string(i) + ".txt",
+              "#include \"f" + std::to_string(i + 1) + ".txt\"\nk" + std::to_string(i) + " { }");
+    bool ok = false;
+    KeyValues* root = Load("chain/f0.txt", &ok);
+    EXPECT_TRUE(ok);
+    EXPECT_EQ(Names(root).size(), 32u);
+    EXPECT_EQ(AltPrints(), (std::vector<std::string>{"KeyValues::ParseIncludedKeys: Couldn't load "
+                                                     "included keyvalue file chain/f32.txt\n"}));
+    // Afterwards the chain is empty again: the deepest file loads on its own.
+    KeyValues* alone = Load("chain/f39.txt", &ok);
+    EXPECT_TRUE(ok);
+    EXPECT_STREQ(alone->KeyName(), "k39");
+}
+
+TEST(IncludeChain, ComparesNormalisedPaths) {
+    struct Case {
+        const char* a;
+        const char* b;
+        bool same;
+    } cases[] = {
+        {"scripts/a.txt", "scripts/a.txt", true},
+        {"scripts/a.txt", "scripts//a.txt", true},
+        {"scripts/a.txt", "scripts\\a.txt", true},
+        {"scripts/a.txt", "scripts/./a.txt", true},
+        {"scripts/a.txt", "scripts/sub/../a.txt", true},
+        {"a.txt", "./a.txt", true},
+        {"scripts/a.txt", "scripts/A.txt", false},
+        {"scripts/a.txt", "a.txt", false},
+        {"/a.txt", "a.txt", false},
+        {"../a.txt", "a.txt", false},
+    };
+    for (const Case& c : cases) EXPECT_EQ(hx::SameFilePath(c.a, c.b), c.same) << c.a << " " << c.b;
+}
+
+}  // namespace

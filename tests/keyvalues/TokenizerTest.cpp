@@ -1,0 +1,164 @@
+// Tokens: bare, quoted, punctuation, comments, escapes and the size bound.
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "keyvalues/ParseErrorContext.h"
+#include "keyvalues/Tokenizer.h"
+#include "support/KeyValuesFixture.h"
+
+namespace {
+
+using Token = std::pair<std::string, bool>;  // text (to its terminator), quoted
+
+class TokenizerTest : public hxtest::KeyValuesTest {
+protected:
+    std::vector<Token> Tokens(const std::string& text, bool escapes = false, bool* endReached = nullptr) {
+        auto* root = new hx::KeyValues("unused");
+        Own(root);
+        root->SetUsesEscapes(escapes);
+        hx::TextBuffer buffer(text.data(), static_cast<int>(text.size()));
+        hx::ParseCursor cursor{root, &buffer};
+        std::vector<Token> tokens;
+        bool quoted = false;
+        while (const char* token = cursor.ReadToken(quoted)) {
+            tokens.emplace_back(token, quoted);
+            EXPECT_EQ(cursor.m_TokenLength, tokens.back().first.size());
+            if (tokens.size() > 1000) break;
+        }
+        if (endReached) *endReached = buffer.EndReached();
+        return tokens;
+    }
+};
+
+std::vector<Token> Bare(std::initializer_list<const char*> texts) {
+    std::vector<Token> tokens;
+    for (const char* t : texts) tokens.emplace_back(t, false);
+    return tokens;
+}
+
+TEST_F(TokenizerTest, PunctuationSplitsBareTokens) {
+    EXPECT_EQ(Tokens("key{ a=b }"), Bare({"key", "{", "a", "=", "b", "}"}));
+    EXPECT_EQ(Tokens("\r\n\t a\r\nb\v\fc  "), Bare({"a", "b", "c"}));
+    EXPECT_EQ(Tokens(""), Bare({}));
+    EXPECT_EQ(Tokens(" \n\t"), Bare({}));
+    EXPECT_EQ(Tokens("x\"y z\"w"), (std::vector<Token>{{"x", false}, {"y z", true}, {"w", false}}));
+}
+
+TEST_F(TokenizerTest, QuotedTokensHoldAnything) {
+    EXPECT_EQ(Tokens("\"a b\n{ } = // c\" next"),
+              (std::vector<Token>{{"a b\n{ } = // c", true}, {"next", false}}));
+    EXPECT_EQ(Tokens("\"\""), (std::vector<Token>{{"", true}}));
+    bool end = false;
+    EXPECT_EQ(Tokens("k \"runs to the end", false, &end),
+              (std::vector<Token>{{"k", false}, {"runs to the end", true}}));
+    EXPECT_TRUE(end);
+}
+
+TEST_F(TokenizerTest, CommentsOnlyWhereATokenMayStart) {
+    EXPECT_EQ(Tokens("// first\na // after\nb//c a/b //x"), Bare({"a", "b//c", "a/b"}));
+    EXPECT_EQ(Tokens("// only a comment"), Bare({}));
+    EXPECT_EQ(Tokens("/* not */ x /"), Bare({"/*", "not", "*/", "x", "/"}));
+    EXPECT_EQ(Tokens("//\n//\n\"q\""), (std::vector<Token>{{"q", true}}));
+}
+
+TEST_F(TokenizerTest, EscapesDependOnTheRootsFlag) {
+    const std::string path = "\"sound\\weapons\\fire.wav\"";
+    EXPECT_EQ(Tokens(path), (std::vector<Token>{{"sound\\weapons\\fire.wav", true}}));
+    // The C-string conversion: known escapes decode, others give a 0 byte.
+    EXPECT_EQ(Tokens("\"a\\tb\"", true), (std::vector<Token>{{"a\tb", true}}));
+    EXPECT_EQ(Tokens("\"\\n\\t\\v\\b\\r\\f\\a\\\\\\?\\'\\\"\"", true),
+              (std::vector<Token>{{"\n\t\v\b\r\f\a\\?'\"", true}}));
+    EXPECT_EQ(Tokens("\"a\\qb\" next", true), (std::vector<Token>{{"a", true}, {"next", false}}));
+    EXPECT_EQ(std::string(hx::g_TokenBuffer, 0, 0), "");
+    Tokens("\"a\\qb\"", true);
+    EXPECT_EQ(std::string(hx::g_TokenBuffer, 4), std::string("a\0qb", 4));
+    // Without escapes a quote always ends the string; DEL reads as 0.
+    EXPECT_EQ(Tokens("\"a\\\"b\""), (std::vector<Token>{{"a\\", true}, {"b", false}, {"", true}}));
+    EXPECT_EQ(Tokens("\"a\x7F" "b\" c"), (std::vector<Token>{{"a", true}, {"c", false}}));
+    // A trailing escape byte at the end of the data.
+    EXPECT_EQ(Tokens("\"ab\\", true), (std::vector<Token>{{"ab", true}}));
+}
+
+TEST_F(TokenizerTest, ControlAndHighBytesAreTokenCharacters) {
+    std::string bytes;
+    for (int c = 1; c < 256; ++c)
+        if (!(c >= 9 && c <= 13) && c != ' ' && c != '"' && c != '{' && c != '}' && c != '=')
+            bytes += static_cast<char>(c);
+    EXPECT_EQ(Tokens(bytes), (std::vector<Token>{{bytes, false}}));
+    // A 0 byte ends a bare token and, where one starts, gives an empty one.
+    std::vector<Token> tokens = Tokens(std::string("ab\0cd", 5));
+    ASSERT_GE(tokens.size(), 2u);
+    EXPECT_EQ(tokens[0], Token("ab", false));
+    EXPECT_EQ(tokens[1], Token("", false));
+}
+
+TEST_F(TokenizerTest, LongTokensAreCutTo32767Bytes) {
+    hx::g_ParseErrorContext.m_FileName = "long.txt";
+    std::string bare(40000, 'b');
+    std::vector<Token> tokens = Tokens(bare + " next");
+    ASSERT_EQ(tokens.size(), 2u);
+    EXPECT_EQ(tokens[0].first, bare.substr(0, 32767));
+    EXPECT_EQ(tokens[1].first, "next");
+    EXPECT_EQ(Printed(), "KeyValues Error:  ReadToken overflow in file long.txt\n\n");
+
+    Host().ClearPrints();
+    std::string quoted(40000, 'q');
+    tokens = Tokens("\"" + quoted + "\" after");
+    ASSERT_EQ(tokens.size(), 2u);
+    EXPECT_EQ(tokens[0].first, quoted.substr(0, 32767));
+    EXPECT_EQ(tokens[1].first, "after");
+    EXPECT_EQ(Printed(), "");  // cut without a message
+    tokens = Tokens("\"" + std::string(32767, 'x') + "\"");
+    EXPECT_EQ(tokens[0].first.size(), 32767u);
+    EXPECT_EQ(Tokens(std::string(32767, 'y'))[0].first.size(), 32767u);
+    EXPECT_EQ(Printed(), "");
+    hx::g_ParseErrorContext = hx::ParseErrorContext{};
+}
+
+TEST(TextBuffer, ReadsStopAtTheEnd) {
+    const char data[] = "ab";
+    hx::TextBuffer buffer(data, 2);
+    EXPECT_TRUE(buffer.CanPeek(0, 2));
+    EXPECT_FALSE(buffer.CanPeek(1, 2));
+    EXPECT_EQ(buffer.ReadByte(), 'a');
+    EXPECT_FALSE(buffer.Advance(2));
+    EXPECT_TRUE(buffer.EndReached());
+    EXPECT_EQ(buffer.ReadPos(), 1);  // the position stays
+    EXPECT_EQ(buffer.ReadByte(), 0);
+    EXPECT_FALSE(buffer.CanPeek(0, 0));
+
+    hx::TextBuffer binary(data, 2, false);  // whitespace and comments only in text mode
+    binary.SkipWhitespace();
+    EXPECT_FALSE(binary.SkipLineComment());
+    EXPECT_EQ(binary.ReadPos(), 0);
+}
+
+TEST(EscapeTables, HoldTheirEntries) {
+    hx::BuildEscapeTables();
+    const hx::CUtlCharConversion& c = hx::CStringConversion();
+    EXPECT_EQ(c.EscapeChar(), '\\');
+    EXPECT_STREQ(c.Delimiter(), "\"");
+    EXPECT_EQ(c.DelimiterLength(), 1);
+    EXPECT_EQ(c.Count(), 11);
+    EXPECT_EQ(c.MaxReplacementLength(), 1);
+    EXPECT_EQ(c.EscapedChar(0), '\n');
+    EXPECT_EQ(c.EscapedChar(10), '"');
+    EXPECT_STREQ(c.ReplacementOf('\t').text, "t");
+    EXPECT_EQ(c.ReplacementOf('x').length, 0);
+    int consumed = -1;
+    EXPECT_EQ(c.DecodeEscape("?", &consumed), '?');
+    EXPECT_EQ(consumed, 1);
+    EXPECT_EQ(c.DecodeEscape("x", &consumed), 0);
+    EXPECT_EQ(consumed, 0);
+
+    const hx::CUtlCharConversion& n = hx::NoEscapeConversion();
+    EXPECT_EQ(n.EscapeChar(), 0x7F);
+    EXPECT_EQ(n.Count(), 1);
+    EXPECT_EQ(n.MaxReplacementLength(), 0);
+    EXPECT_EQ(n.ReplacementOf(0x7F).length, 0);
+    EXPECT_EQ(n.DecodeEscape("n", &consumed), 0);
+    EXPECT_EQ(consumed, 0);
+}
+
+}  // namespace
