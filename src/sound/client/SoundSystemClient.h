@@ -78,7 +78,10 @@ public:
 
     // Stores a definition under index, replacing (and destroying) any there.
     void StoreDefinition(SoundIndex index, std::unique_ptr<SoundDefinition> definition) {
-        definitionsByIndex[index] = std::move(definition);
+        bool tableEmpty = definitionsByIndex.empty();
+        std::unique_ptr<SoundDefinition>& slot = definitionsByIndex[index];
+        nameIndex.Stored(index, slot.get(), definition->name, tableEmpty);
+        slot = std::move(definition);
     }
 
     // Read-only views for tools and tests.

@@ -1,0 +1,152 @@
+// The per-frame pass: the listener, master volume, and voices that follow
+// their entities.
+#include <AL/al.h>
+
+#include <chrono>
+#include <thread>
+
+#include "ClientTestFixture.h"
+
+namespace clienttest {
+namespace {
+
+class Frame : public ClientTest {
+protected:
+    void SetUp() override {
+        ClientTest::SetUp();
+        client->HUD_Init();
+    }
+    void Update(float x = 0, float y = 0, float z = 0, int local = 1) {
+        client->Update(x, y, z, 1, 0, 0, 0, 0, 0, local);
+    }
+    static std::vector<float> Listener(ALenum param, int count) {
+        std::vector<float> v(static_cast<size_t>(count), -999.0f);
+        alGetListenerfv(param, v.data());
+        return v;
+    }
+};
+
+void ExpectNear(const std::vector<float>& actual, const std::vector<float>& expected) {
+    ASSERT_EQ(actual.size(), expected.size());
+    for (size_t i = 0; i < actual.size(); ++i) EXPECT_NEAR(actual[i], expected[i], 1e-5) << i;
+}
+
+TEST_F(Frame, ListenerFollowsThePlayerInAudioSpace) {
+    client->Update(100, 200, 50, 0.6f, 0.8f, 0, 0, 0, 0, 1);
+    ExpectNear(Listener(AL_POSITION, 3), {-3.81f, 1.905f, -7.62f});
+    // Forward mapped like a point without the scale; up is the mirrored game up.
+    ExpectNear(Listener(AL_ORIENTATION, 6), {-0.6f, 0, -0.8f, 0, -1, 0});
+    client->Update(110, 200, 50, 1, 0, 0, 0, 0, 0, 1);
+    EXPECT_NEAR(Listener(AL_POSITION, 3)[0], -3.81f - 0.381f, 1e-5) << "game +x is audio -x";
+}
+
+TEST_F(Frame, MasterVolumeFollowsTheVolumeVariable) {
+    struct Case {
+        float volume, gain;
+    } cases[] = {{1.7f, 1.0f}, {-0.2f, 0.0f}, {0.5f, 0.5f}, {1.0f, 1.0f}};
+    for (const Case& c : cases) {
+        host.SetConVar("volume", c.volume);
+        Update();
+        EXPECT_NEAR(Listener(AL_GAIN, 1)[0], c.gain, 1e-6) << c.volume;
+    }
+}
+
+TEST_F(Frame, UnknownVariablesCountAsOne) {
+    host.RemoveConVar("volume");
+    host.RemoveConVar("suitvolume");
+    client->HUD_Init();  // fetches the handles again: the host knows neither now
+    host.SetConVar("volume", 0.2f);  // made after the fetch: not seen
+    Update();
+    EXPECT_NEAR(Listener(AL_GAIN, 1)[0], 1.0f, 1e-6);
+    ASSERT_TRUE(MakeAudio("sound/music/theme.wav"));
+    client->PlayMusic("theme", false);
+    Update();
+    EXPECT_FLOAT_EQ(impl->MusicTrack(0).goalVolume, 100.0f);
+    EXPECT_FLOAT_EQ(impl->MusicTrack(0).player->getVolume(), 100.0f);
+}
+
+TEST_F(Frame, AttachedVoicesFollowTheirEntityAndAreMutedByTheCompareValue) {
+    auto& mono = DefineMono(0, "engine");
+    mono.vol = 0.555f;
+    auto& stereo = Define(1, "radio");
+    stereo.clip = Tone("radio.wav", 2, 2.0f);
+    host.SetEntity(1, 0, 0, 0, 7);  // the local player
+    host.SetEntity(5, 10, 0, 0, 7);
+    client->PlaySoundByIndex(0, 0, 0, 0, 5, false);  // slot 0
+    client->PlaySoundByIndex(1, 0, 0, 0, 5, false);  // slot 1, at the listener
+    EXPECT_NEAR(SourceFloat(0, AL_GAIN), 0.555f, 1e-6);
+
+    host.SetEntityOrigin(5, 20, 30, 40);
+    Update();
+    ExpectNear(SourcePosition(0), {-0.762f, 1.524f, -1.143f});
+    ExpectNear(SourcePosition(1), {0, 0, 0});
+    EXPECT_NEAR(SourceFloat(0, AL_GAIN), 0.55f, 1e-6) << "the whole volume points kept in the entry";
+    EXPECT_NEAR(SourceFloat(1, AL_GAIN), 1.0f, 1e-6);
+
+    host.SetEntityCompareValue(5, 8);
+    Update();
+    EXPECT_EQ(SourceFloat(0, AL_GAIN), 0.0f);
+    EXPECT_EQ(SourceFloat(1, AL_GAIN), 0.0f);
+    EXPECT_EQ(VoiceAt(0).getStatus(), sf::SoundSource::Playing) << "muted voices go on playing";
+
+    host.SetEntityCompareValue(5, 7);
+    Update();
+    EXPECT_NEAR(SourceFloat(0, AL_GAIN), 0.55f, 1e-6);
+
+    // An entity the host no longer knows leaves its voices as they are.
+    host.RemoveEntity(5);
+    Update();
+    ExpectNear(SourcePosition(0), {-0.762f, 1.524f, -1.143f});
+    EXPECT_EQ(impl->PlayingVoices().size(), 2u);
+}
+
+TEST_F(Frame, EndedVoicesLeaveTheListInOrderAfterTheirStartTime) {
+    DefineMono(0, "click", 0.05f);
+    DefineMono(1, "hum", 5.0f);
+    for (int entity : {2, 3, 4, 5}) {
+        host.SetEntity(entity, 0, 0, 0);
+        client->PlaySoundByIndex(entity % 2 == 0 ? 0 : 1, 0, 0, 0, entity, false);
+    }
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    ASSERT_EQ(PlayingSlots(), (std::vector<int>{1, 3})) << "the clicks have ended";
+
+    Update();  // host time as at the starts
+    EXPECT_EQ(impl->PlayingVoices().size(), 4u);
+    client->StopSoundByIndex(0, 2);  // the entry still there stops its stopped voice
+    EXPECT_EQ(impl->PlayingVoices().size(), 3u);
+
+    host.AdvanceTime(0.5f);
+    Update();
+    std::vector<int> entities;
+    for (const auto& entry : impl->PlayingVoices()) entities.push_back(entry.entity);
+    EXPECT_EQ(entities, (std::vector<int>{3, 5}));
+}
+
+TEST_F(Frame, WithoutALocalPlayerVoicesStillMoveAndKeepTheirVolume) {
+    DefineMono(0, "engine").vol = 0.555f;
+    host.SetEntity(5, 10, 0, 0, 9);
+    client->PlaySoundByIndex(0, 0, 0, 0, 5, false);
+    host.ClearLocalPlayer();
+    host.SetEntityOrigin(5, 0, 100, 0);
+    Update();
+    ExpectNear(SourcePosition(0), {0, 0, -3.81f});
+    EXPECT_NEAR(SourceFloat(0, AL_GAIN), 0.555f, 1e-6);
+}
+
+TEST_F(ClientTest, UpdateBeforeHudInitOnlyStoresTheView) {
+    client->Update(1000, 0, 0, 1, 0, 0, 0, 0, 0, 4);
+    EXPECT_EQ(impl->ListenerOrigin()[0], 1000.0f);
+    EXPECT_EQ(impl->LocalEntity(), 4);
+    EXPECT_FALSE(impl->Initialised());
+
+    client->HUD_Init();
+    auto& definition = DefineMono(0, "door");
+    definition.maxDistance = 100;
+    definition.clip_far = Tone("door_far.wav", 1, 2.0f);
+    client->PlaySoundByIndex(0, 1050, 0, 0, 0, false);  // 50 from the stored listener: near
+    ASSERT_EQ(PlayingSlots(), (std::vector<int>{0}));
+    EXPECT_EQ(VoiceAt(0).getBuffer(), &definition.clip->buffer);
+}
+
+}  // namespace
+}  // namespace clienttest
