@@ -2,23 +2,11 @@
 
 #include <GL/glx.h>
 #include <X11/Xlib.h>
-#include <dlfcn.h>
+
+#include <chrono>
+#include <thread>
 
 namespace hxtest {
-namespace {
-
-// Mesa's software driver keeps allocations that LeakSanitizer reports once
-// the driver is unloaded. Keeping it loaded for the life of the process
-// makes those reachable, so only real leaks are reported.
-__attribute__((constructor)) void KeepMesaDriverLoaded() {
-    const char* candidates[] = {
-        "/usr/lib/x86_64-linux-gnu/dri/swrast_dri.so", "/usr/lib/aarch64-linux-gnu/dri/swrast_dri.so",
-        "/usr/lib64/dri/swrast_dri.so", "/usr/lib/dri/swrast_dri.so"};
-    for (const char* path : candidates)
-        if (dlopen(path, RTLD_NOW | RTLD_GLOBAL | RTLD_NODELETE)) return;
-}
-
-}  // namespace
 
 struct GlContext::Impl {
     Display* display = nullptr;
@@ -27,7 +15,13 @@ struct GlContext::Impl {
 };
 
 GlContext::GlContext(int width, int height) : impl_(new Impl), width_(width), height_(height) {
-    impl_->display = XOpenDisplay(nullptr);
+    // An X server without -noreset starts over whenever its last client goes,
+    // and refuses connections meanwhile: with tests starting and ending in
+    // parallel, a refusal is usually momentary, so try again for a while.
+    for (int attempt = 0; attempt < 100 && !impl_->display; ++attempt) {
+        impl_->display = XOpenDisplay(nullptr);
+        if (!impl_->display) std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
     if (!impl_->display) {
         error_ = "cannot open the X display (is DISPLAY set?)";
         return;
