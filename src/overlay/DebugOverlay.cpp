@@ -116,11 +116,12 @@ void CDebugOverlay::Clear() { items.Clear(); }
 void CDebugOverlay::Draw() {
     // Additive, set every frame; whether blending is on is the caller's choice.
     glBlendFunc(GL_SRC_ALPHA, GL_ONE);
-    items.VisitAndRemove([this](const OverlayItem& item) {
+    OverlayDrawing drawing;
+    items.VisitAndRemove([&](const OverlayItem& item) {
         const double now = OverlayClock::Now();
         const bool live = item.drawOnce || now < static_cast<double>(item.expiry);
-        if (live && ready) DrawOverlayItem(item);
-        return item.drawOnce || !live;
+        if (live && ready) drawing.Draw(item);
+        return item.drawOnce || !live;  // drawn once, or expired undrawn
     });
 }
 

@@ -37,6 +37,9 @@ public:
     void Clear() override;
     void Draw() override;
 
+    // The queued items, newest first (for inspection; the game has the slots only).
+    const OverlayItemList& Items() const { return items; }
+
 private:
     // A new item of the kind, timed and queued as the newest, or null when
     // the overlay takes no items now.

@@ -29,11 +29,17 @@ struct GlBackend {
 
 }  // namespace
 
-void DrawOverlayItem(const OverlayItem& item) {
+void OverlayDrawing::Draw(const OverlayItem& item) {
+    if (!texturingOff_) {
+        glDisable(GL_TEXTURE_2D);
+        texturingOff_ = true;
+    }
     GlBackend gl;
-    glDisable(GL_TEXTURE_2D);
     EmitOverlayShape(gl, item);
-    glEnable(GL_TEXTURE_2D);
+}
+
+OverlayDrawing::~OverlayDrawing() {
+    if (texturingOff_) glEnable(GL_TEXTURE_2D);
 }
 
 }  // namespace hx

@@ -11,7 +11,22 @@
 
 namespace hx {
 
-// Draws one item: texturing off, the item's batch, texturing on.
-void DrawOverlayItem(const OverlayItem& item);
+// Items are drawn with texturing off, and texturing is on after them. A run of
+// items drawn in one go switches it off once before the first and on once
+// after the last: the same state at every point the caller can see, without
+// a state change (and the driver's revalidation) per item.
+class OverlayDrawing {
+public:
+    OverlayDrawing() = default;
+    ~OverlayDrawing();  // texturing on, if any item was drawn
+    OverlayDrawing(const OverlayDrawing&) = delete;
+    OverlayDrawing& operator=(const OverlayDrawing&) = delete;
+
+    // Draws the item's batch by its kind; an unknown kind draws nothing.
+    void Draw(const OverlayItem& item);
+
+private:
+    bool texturingOff_ = false;
+};
 
 }  // namespace hx

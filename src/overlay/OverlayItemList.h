@@ -24,6 +24,12 @@ public:
     // Releases every item, newest first.
     void Clear() noexcept;
 
+    // Visits the items newest first, changing nothing.
+    template <class Visit>
+    void ForEach(Visit&& visit) const {
+        for (const OverlayItem* item = head_; item; item = item->next) visit(*item);
+    }
+
     // Visits the items newest first; each one for which visit returns true is
     // unlinked (the previous kept item, or the head, takes its successor) and
     // released before the walk goes on.

@@ -87,6 +87,21 @@ inline float SphereOffset(float radius, double a, double b) {
     return static_cast<float>(static_cast<double>(radius) * a * b);
 }
 
+// The per-stack terms of the sphere: they repeat for every slice, so a
+// sphere of up to kOverlaySphereTableStacks stacks computes them once.
+struct SphereStackTerms {
+    double sinPsi, sinPhi;
+    float zPsi, zPhi;  // radius times cos psi and cos phi, rounded to float
+};
+inline constexpr int kOverlaySphereTableStacks = 128;
+
+inline SphereStackTerms SphereStack(float radius, float b, int j) {
+    const float phi = static_cast<float>(j) * b;
+    const double psi = kOverlayPi - phi;
+    return {std::sin(psi), std::sin(double{phi}), static_cast<float>(static_cast<double>(radius) * std::cos(psi)),
+            static_cast<float>(static_cast<double>(radius) * std::cos(double{phi}))};
+}
+
 template <class Backend>
 void Sphere(Backend& out, const OverlaySphere& sphere) {
     if (sphere.wireframe) out.PolygonLines();
@@ -99,22 +114,27 @@ void Sphere(Backend& out, const OverlaySphere& sphere) {
         const float b = static_cast<float>(kOverlayPi / sphere.stacks);
         const Vector3& c = sphere.centre;
         const float r = sphere.radius;
+        SphereStackTerms table[kOverlaySphereTableStacks + 1];
+        const bool tabled = sphere.stacks <= kOverlaySphereTableStacks;
+        if (tabled)
+            for (int j = 0; j <= sphere.stacks; ++j) table[j] = SphereStack(r, b, j);
+        double cos1 = 1.0, sin1 = 0.0;  // of theta = 0, which starts the first slice
         for (int i = 0; i <= sphere.slices; ++i) {
-            const float theta0 = static_cast<float>(i) * a;
+            // theta0 = i·a is the previous slice's theta1, the same float.
+            const double cos0 = cos1, sin0 = sin1;
             const float theta1 = static_cast<float>(i + 1) * a;
-            const double cos0 = std::cos(double{theta0}), sin0 = std::sin(double{theta0});
-            const double cos1 = std::cos(double{theta1}), sin1 = std::sin(double{theta1});
+            cos1 = std::cos(double{theta1});
+            sin1 = std::sin(double{theta1});
             for (int j = 0; j <= sphere.stacks; ++j) {
-                const float phi = static_cast<float>(j) * b;
-                const double psi = kOverlayPi - phi;
-                const double sinPsi = std::sin(psi), cosPsi = std::cos(psi);
-                const double sinPhi = std::sin(double{phi}), cosPhi = std::cos(double{phi});
-                const float zPsi = static_cast<float>(static_cast<double>(r) * cosPsi);
-                const float zPhi = static_cast<float>(static_cast<double>(r) * cosPhi);
-                out.Vertex(c.x + SphereOffset(r, cos0, sinPsi), c.y + SphereOffset(r, sin0, sinPsi), c.z + zPsi);
-                out.Vertex(c.x + SphereOffset(r, cos1, sinPsi), c.y + SphereOffset(r, sin1, sinPsi), c.z + zPsi);
-                out.Vertex(c.x + SphereOffset(r, cos0, sinPsi), c.y + SphereOffset(r, sin0, sinPsi), c.z + zPhi);
-                out.Vertex(c.x + SphereOffset(r, cos1, sinPhi), c.y + SphereOffset(r, sin1, sinPhi), c.z + zPhi);
+                const SphereStackTerms t = tabled ? table[j] : SphereStack(r, b, j);
+                out.Vertex(c.x + SphereOffset(r, cos0, t.sinPsi), c.y + SphereOffset(r, sin0, t.sinPsi),
+                           c.z + t.zPsi);
+                out.Vertex(c.x + SphereOffset(r, cos1, t.sinPsi), c.y + SphereOffset(r, sin1, t.sinPsi),
+                           c.z + t.zPsi);
+                out.Vertex(c.x + SphereOffset(r, cos0, t.sinPsi), c.y + SphereOffset(r, sin0, t.sinPsi),
+                           c.z + t.zPhi);
+                out.Vertex(c.x + SphereOffset(r, cos1, t.sinPhi), c.y + SphereOffset(r, sin1, t.sinPhi),
+                           c.z + t.zPhi);
             }
         }
     }

@@ -124,7 +124,7 @@ TEST_F(OverlayDrawing, SphereStripVertexCount) {
         int slices, stacks;
         size_t triangles;  // a strip of n vertices makes n - 2 triangles
     };
-    const Case cases[] = {{4, 2, 58}, {3, 1, 30}, {-1, 2, 0}, {4, -3, 0}, {0, 2, 0}, {4, 0, 0}};
+    const Case cases[] = {{4, 2, 58}, {3, 1, 30}, {-1, 2, 0}, {4, -3, 0}, {0, 2, 0}, {4, 0, 0}, {2, 130, 1570}};
     for (const Case& c : cases) {
         overlay.AddSphere({1, 2, 3}, 5, c.slices, c.stacks, 0, 255, 0, 255, kOnce, false);
         const auto primitives = Capture();

@@ -63,6 +63,15 @@ TEST(OverlayPictureTest, EveryKindInOneFrame) {
     glLoadIdentity();
     glClearColor(0, 0, 0, 1);
     glClear(GL_COLOR_BUFFER_BIT);
+    // The game's own texture left bound and enabled: were the items drawn
+    // textured, it would turn them black.
+    GLuint texture = 0;
+    const std::uint8_t blackTexel[4] = {0, 0, 0, 255};
+    glGenTextures(1, &texture);
+    glBindTexture(GL_TEXTURE_2D, texture);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, 1, 1, 0, GL_RGBA, GL_UNSIGNED_BYTE, blackTexel);
+    glEnable(GL_TEXTURE_2D);
 
     const Vector3 zero{0, 0, 0};
     const Vector3 mesh[6] = {{0, 0, 0}, {30, 0, 0}, {0, 30, 0}, {30, 0, 0}, {30, 30, 0}, {0, 30, 0}};
@@ -77,6 +86,8 @@ TEST(OverlayPictureTest, EveryKindInOneFrame) {
     overlay.AddLine({0, 128, 0}, {255, 128, 0}, 0, 255, 0, 255, 0);
     overlay.Draw();
     glFinish();
+    EXPECT_TRUE(glIsEnabled(GL_TEXTURE_2D));
+    glDeleteTextures(1, &texture);
 
     std::vector<std::uint8_t> rgba(static_cast<size_t>(kSize) * kSize * 4);
     glPixelStorei(GL_PACK_ALIGNMENT, 1);

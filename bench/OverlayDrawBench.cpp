@@ -1,0 +1,259 @@
+// Draw with 10,000 live items of mixed kinds, against the floor: a plain
+// immediate-mode loop that emits the very same batches, colours and vertices
+// (recorded once from the overlay's own shapes), in the same context and run.
+// The context is Mesa's, surfaceless through EGL, drawing into a small
+// framebuffer object, so no display is needed.
+#include <EGL/egl.h>
+#include <EGL/eglext.h>
+#include <GL/gl.h>
+#include <GL/glext.h>
+#include <benchmark/benchmark.h>
+
+#include <algorithm>
+#include <chrono>
+#include <vector>
+
+#include "overlay/DebugOverlay.h"
+#include "overlay/OverlayShapes.h"
+
+namespace {
+
+constexpr int kItems = 10000;
+constexpr int kTarget = 64;  // framebuffer edge in pixels
+
+class SurfacelessContext {
+public:
+    SurfacelessContext() {
+        auto getPlatformDisplay = reinterpret_cast<PFNEGLGETPLATFORMDISPLAYEXTPROC>(
+            eglGetProcAddress("eglGetPlatformDisplayEXT"));
+        if (!getPlatformDisplay) { Fail("no eglGetPlatformDisplayEXT"); return; }
+        display_ = getPlatformDisplay(EGL_PLATFORM_SURFACELESS_MESA, EGL_DEFAULT_DISPLAY, nullptr);
+        if (!display_ || !eglInitialize(display_, nullptr, nullptr)) { Fail("no surfaceless EGL display"); return; }
+        eglBindAPI(EGL_OPENGL_API);
+        const EGLint attributes[] = {EGL_SURFACE_TYPE, EGL_PBUFFER_BIT, EGL_RENDERABLE_TYPE, EGL_OPENGL_BIT, EGL_NONE};
+        EGLConfig config = nullptr;
+        EGLint count = 0;
+        if (!eglChooseConfig(display_, attributes, &config, 1, &count) || count == 0)
+            { Fail("no EGL configuration for desktop OpenGL"); return; }
+        context_ = eglCreateContext(display_, config, EGL_NO_CONTEXT, nullptr);
+        if (!context_ || !eglMakeCurrent(display_, EGL_NO_SURFACE, EGL_NO_SURFACE, context_))
+            { Fail("cannot make a surfaceless OpenGL context current"); return; }
+
+        auto genFramebuffers = reinterpret_cast<PFNGLGENFRAMEBUFFERSPROC>(eglGetProcAddress("glGenFramebuffers"));
+        auto bindFramebuffer = reinterpret_cast<PFNGLBINDFRAMEBUFFERPROC>(eglGetProcAddress("glBindFramebuffer"));
+        auto genRenderbuffers =
+            reinterpret_cast<PFNGLGENRENDERBUFFERSPROC>(eglGetProcAddress("glGenRenderbuffers"));
+        auto bindRenderbuffer =
+            reinterpret_cast<PFNGLBINDRENDERBUFFERPROC>(eglGetProcAddress("glBindRenderbuffer"));
+        auto renderbufferStorage =
+            reinterpret_cast<PFNGLRENDERBUFFERSTORAGEPROC>(eglGetProcAddress("glRenderbufferStorage"));
+        auto framebufferRenderbuffer =
+            reinterpret_cast<PFNGLFRAMEBUFFERRENDERBUFFERPROC>(eglGetProcAddress("glFramebufferRenderbuffer"));
+        auto checkFramebuffer =
+            reinterpret_cast<PFNGLCHECKFRAMEBUFFERSTATUSPROC>(eglGetProcAddress("glCheckFramebufferStatus"));
+        if (!genFramebuffers || !bindFramebuffer || !genRenderbuffers || !bindRenderbuffer ||
+            !renderbufferStorage || !framebufferRenderbuffer || !checkFramebuffer)
+            { Fail("no framebuffer object functions"); return; }
+        GLuint framebuffer = 0, colour = 0;
+        genFramebuffers(1, &framebuffer);
+        bindFramebuffer(GL_FRAMEBUFFER, framebuffer);
+        genRenderbuffers(1, &colour);
+        bindRenderbuffer(GL_RENDERBUFFER, colour);
+        renderbufferStorage(GL_RENDERBUFFER, GL_RGBA8, kTarget, kTarget);
+        framebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, colour);
+        if (checkFramebuffer(GL_FRAMEBUFFER) != GL_FRAMEBUFFER_COMPLETE)
+            { Fail("framebuffer object incomplete"); return; }
+        glViewport(0, 0, kTarget, kTarget);
+        glMatrixMode(GL_PROJECTION);
+        glLoadIdentity();
+        glOrtho(-60, 60, -60, 60, -60, 60);
+        glMatrixMode(GL_MODELVIEW);
+        glLoadIdentity();
+        glEnable(GL_BLEND);
+        failure_ = nullptr;
+    }
+    // Null when the context is current with its framebuffer bound.
+    const char* Failure() const { return failure_; }
+
+private:
+    EGLDisplay display_ = EGL_NO_DISPLAY;
+    EGLContext context_ = EGL_NO_CONTEXT;
+    const char* failure_ = "not set up";
+    void Fail(const char* why) { failure_ = why; }
+};
+
+SurfacelessContext& Context() {
+    static SurfacelessContext context;
+    return context;
+}
+
+const Vector3 kMesh[12] = {{0, 0, 0}, {2, 0, 0}, {0, 2, 0}, {2, 0, 0}, {2, 2, 0}, {0, 2, 0},
+                           {0, 0, 1}, {2, 0, 1}, {0, 2, 1}, {2, 0, 1}, {2, 2, 1}, {0, 2, 1}};
+
+// Mixed kinds spread over the view, every one living far longer than the run.
+void Fill(IDebugOverlay& overlay) {
+    constexpr float kLong = 1e6f;
+    for (int i = 0; i < kItems; ++i) {
+        const float x = static_cast<float>(i % 100) - 50, y = static_cast<float>(i / 100) - 50;
+        const Vector3 at{x, y, 0};
+        const unsigned c = static_cast<unsigned>(i * 37 % 256);
+        switch (i % 7) {
+            case 0:
+                overlay.AddBox(at, {-0.4f, -0.4f, -0.4f}, {0.4f, 0.4f, 0.4f}, {10, 20, 30}, c, 64, 200, 128,
+                               kLong, i % 2 == 0);
+                break;
+            case 1: overlay.AddSphere(at, 0.4f, 6, 4, 30, c, 90, 255, kLong, i % 3 == 0); break;
+            case 2: overlay.AddLine(at, {x + 1, y + 1, 0}, c, c, 0, 255, kLong); break;
+            case 3: overlay.AddTriangle(at, {x + 1, y, 0}, {x, y + 1, 0}, 0, c, c, 255, kLong); break;
+            case 4: overlay.AddMesh(at, {0, 45, 0}, kMesh, 12, c, 0, c, 255, kLong); break;
+            case 5: {
+                const float v0 = 1, v1 = 2;
+                overlay.AddTwoPointItem(at, {x + 1, y, 0}, v0, v1, 255, 255, 255, 255, kLong, false);
+                break;
+            }
+            default: overlay.AddArrow(at, {x + 1, y, 0}, 0.2f, {0, 0, 1}, c, 128, 255, 255, kLong); break;
+        }
+    }
+}
+
+// The same items as plain batches, recorded through the overlay's shapes.
+struct Batch {
+    GLenum mode;
+    int colourSize;  // 3 or 4 components, 0 for none
+    bool wireframe;  // polygon mode GL_LINE for this batch
+    float colour[4];
+    std::vector<float> vertices;
+};
+
+// Colours set before a batch begins (lines) count as that batch's colour.
+struct Recorder {
+    std::vector<Batch>* batches;
+    Batch* open = nullptr;
+    float pendingColour[4] = {0, 0, 0, 1};
+    int pendingSize = 0;
+    void Begin(hx::OverlayBatch batch) {
+        const GLenum mode = batch == hx::OverlayBatch::kTriangles       ? GL_TRIANGLES
+                            : batch == hx::OverlayBatch::kTriangleStrip ? GL_TRIANGLE_STRIP
+                                                                        : GL_LINES;
+        batches->push_back({mode, pendingSize, lines,
+                            {pendingColour[0], pendingColour[1], pendingColour[2], pendingColour[3]}, {}});
+        open = &batches->back();
+        pendingSize = 0;
+    }
+    void End() { open = nullptr; }
+    void Vertex(float x, float y, float z) { open->vertices.insert(open->vertices.end(), {x, y, z}); }
+    void Colour(float r, float g, float b) { Colour(r, g, b, 1, 3); }
+    void Colour(float r, float g, float b, float a) { Colour(r, g, b, a, 4); }
+    void Colour(float r, float g, float b, float a, int size) {
+        const float colour[4] = {r, g, b, a};
+        if (open) {
+            open->colourSize = size;
+            std::copy(colour, colour + 4, open->colour);
+        } else {
+            pendingSize = size;
+            std::copy(colour, colour + 4, pendingColour);
+        }
+    }
+    void LineWidth(float) {}
+    void PolygonLines() { lines = true; }
+    void PolygonFill() { lines = false; }
+    bool lines = false;
+};
+
+// The overlay's scene and the floor's copy of it, recorded newest first as
+// Draw walks the items.
+struct Scene {
+    hx::CDebugOverlay overlay;
+    std::vector<Batch> batches;
+    Scene() {
+        overlay.Init();
+        Fill(overlay);
+        Recorder recorder{&batches};
+        overlay.Items().ForEach([&](const hx::OverlayItem& item) { hx::EmitOverlayShape(recorder, item); });
+    }
+};
+
+Scene& TheScene() {
+    static Scene scene;
+    return scene;
+}
+
+// The floor replays each batch as a hand-written loop would, with the state
+// the same picture needs: texturing off, the line width once, the polygon
+// mode where a batch is drawn as wireframe; texturing back on, as the
+// overlay leaves it.
+void DrawFloor(const std::vector<Batch>& batches) {
+    glDisable(GL_TEXTURE_2D);
+    glLineWidth(hx::kOverlayLineWidth);
+    for (const Batch& b : batches) {
+        if (b.wireframe) glPolygonMode(GL_FRONT_AND_BACK, GL_LINE);
+        glBegin(b.mode);
+        if (b.colourSize == 4) glColor4f(b.colour[0], b.colour[1], b.colour[2], b.colour[3]);
+        else if (b.colourSize == 3) glColor3f(b.colour[0], b.colour[1], b.colour[2]);
+        const float* v = b.vertices.data();
+        for (size_t k = 0; k < b.vertices.size(); k += 3) glVertex3f(v[k], v[k + 1], v[k + 2]);
+        glEnd();
+        if (b.wireframe) glPolygonMode(GL_FRONT_AND_BACK, GL_FILL);
+    }
+    glEnable(GL_TEXTURE_2D);
+}
+
+}  // namespace
+
+namespace {
+
+bool SetUp(benchmark::State& state) {
+    if (const char* failure = Context().Failure()) {
+        state.SkipWithError(failure);
+        return false;
+    }
+    TheScene();
+    return true;
+}
+
+void BM_OverlayDraw(benchmark::State& state) {
+    if (!SetUp(state)) return;
+    for (auto _ : state) {
+        TheScene().overlay.Draw();
+        glFinish();
+    }
+    state.counters["items"] = kItems;
+}
+BENCHMARK(BM_OverlayDraw)->Unit(benchmark::kMillisecond);
+
+void BM_OverlayDrawFloor(benchmark::State& state) {
+    if (!SetUp(state)) return;
+    for (auto _ : state) {
+        DrawFloor(TheScene().batches);
+        glFinish();
+    }
+    state.counters["items"] = kItems;
+}
+BENCHMARK(BM_OverlayDrawFloor)->Unit(benchmark::kMillisecond);
+
+// Both in turn within one benchmark, so the ratio comes from the same run
+// and the same conditions; "ratio" is overlay time over floor time.
+void BM_OverlayDrawVsFloor(benchmark::State& state) {
+    if (!SetUp(state)) return;
+    using Clock = std::chrono::steady_clock;
+    Clock::duration overlay{}, floor{};
+    for (auto _ : state) {
+        auto start = Clock::now();
+        DrawFloor(TheScene().batches);
+        glFinish();
+        auto middle = Clock::now();
+        TheScene().overlay.Draw();
+        glFinish();
+        auto end = Clock::now();
+        floor += middle - start;
+        overlay += end - middle;
+    }
+    const double floorSeconds = std::chrono::duration<double>(floor).count();
+    const double overlaySeconds = std::chrono::duration<double>(overlay).count();
+    state.counters["floor_ms"] = 1e3 * floorSeconds / static_cast<double>(state.iterations());
+    state.counters["overlay_ms"] = 1e3 * overlaySeconds / static_cast<double>(state.iterations());
+    state.counters["ratio"] = floorSeconds > 0 ? overlaySeconds / floorSeconds : 0;
+}
+BENCHMARK(BM_OverlayDrawVsFloor)->Unit(benchmark::kMillisecond)->MinTime(2.0);
+
+}  // namespace
