@@ -12,7 +12,8 @@ SANITIZE_BUILD ?= $(BUILD)-sanitize
 SANITIZE_ENV := ASAN_OPTIONS=halt_on_error=1:detect_leaks=1:detect_stack_use_after_return=1:check_initialization_order=1:strict_init_order=1 \
 	UBSAN_OPTIONS=halt_on_error=1:print_stacktrace=1 \
 	LSAN_OPTIONS=suppressions=$(CURDIR)/tests/sanitizers/lsan.supp:print_suppressions=0
-XVFB := xvfb-run -a -s "-screen 0 1280x1024x24 -nolisten tcp"
+# -noreset: Xvfb otherwise resets when its last client leaves and refuses the next for a moment.
+XVFB := xvfb-run -a -s "-screen 0 1280x1024x24 -nolisten tcp -noreset"
 
 .PHONY: all deps configure build test demo bench clean sanitize sanitize-build
 
