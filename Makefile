@@ -45,8 +45,13 @@ sanitize-build: deps
 sanitize: sanitize-build
 	$(SANITIZE_TEST)
 
+# The demo runs headless: under a private X server when there is no display
+# (hxhost itself falls back on EGL surfaceless if even that is missing).
 demo: build
-	@$(BUILD)/hxhost play --game demo
+	@bash demo/make_sounds.sh
+	@if [ -n "$$DISPLAY" ]; then $(BUILD)/hxhost play --game demo; \
+	else xvfb-run -a -s "-screen 0 1280x1024x24 -nolisten tcp" $(BUILD)/hxhost play --game demo; fi
+	@echo "Listen to out/demo.wav; look at out/demo.png (the overlay), out/demo.wav.png and out/demo.spectrogram.png (the audio)."
 
 bench: build
 	@if [ -x $(BUILD)/hx_bench ]; then ALSOFT_DRIVERS=null $(BUILD)/hx_bench --benchmark_counters_tabular=true; else echo "no benchmarks built"; fi

@@ -1,66 +1,31 @@
 // hxhost: runs the library on a game directory the way a game's server and
-// client modules would, in one process.
-#include <unistd.h>
-
-#include <climits>
+// client modules would, in one process ("play"), and checks a game's sound
+// scripts without starting a game ("check").
 #include <cstdio>
 #include <cstring>
 #include <string>
 
-#include "GameModule.h"
-#include "HostSimulator.h"
-
-namespace {
-
-std::string ExecutableDirectory() {
-    char path[PATH_MAX];
-    ssize_t n = readlink("/proc/self/exe", path, sizeof path - 1);
-    if (n <= 0) return ".";
-    path[n] = '\0';
-    std::string p(path);
-    return p.substr(0, p.find_last_of('/'));
-}
-
-int Usage() {
-    std::fprintf(stderr, "usage: hxhost play [--game DIR]\n");
-    return 2;
-}
-
-}  // namespace
+#include "Options.h"
 
 int main(int argc, char** argv) {
-    if (argc < 2 || std::strcmp(argv[1], "play") != 0) return Usage();
-    std::string game = "demo";
-    for (int i = 2; i < argc; ++i) {
-        if (std::strcmp(argv[i], "--game") == 0 && i + 1 < argc) game = argv[++i];
-        else return Usage();
+    using namespace hxhost;
+    if (argc < 2 || std::strcmp(argv[1], "--help") == 0 || std::strcmp(argv[1], "-h") == 0) {
+        std::fputs(kUsage, argc < 2 ? stderr : stdout);
+        return argc < 2 ? 2 : 0;
     }
-
-    const std::string dir = ExecutableDirectory();
-    auto& host = hxsim::HostSimulator::Get();
-    host.SetEcho(true);
-    host.SetGameDirectory(game);
-    if (!host.LoadFileSystemModule(dir + "/filesystem_stdio.so"))
-        std::fprintf(stderr, "hxhost: the host file system module did not load\n");
-
-    hxsim::GameModule module;
-    if (std::string error = module.Load(dir + "/hx_shared.so"); !error.empty()) {
-        std::fprintf(stderr, "hxhost: %s\n", error.c_str());
-        return 1;
+    const std::string command = argv[1];
+    std::string error;
+    if (command == "play") {
+        PlayOptions options;
+        error = ParsePlayOptions(argc, argv, options);
+        if (error.empty()) return RunPlay(options);
+    } else if (command == "check") {
+        CheckOptions options;
+        error = ParseCheckOptions(argc, argv, options);
+        if (error.empty()) return RunCheck(options);
+    } else {
+        error = "unknown command: " + command;
     }
-    module.ConnectServer();
-    module.ConnectClient();
-
-    ISoundSystem* server = module.Server();
-    server->Init();
-    server->RegisterMessages();
-    server->PrecacheSoundEvent();
-    server->LoadScripts(false);
-
-    ISoundSystem* client = module.Client();
-    client->HUD_Init();
-    client->LoadScripts(false);
-
-    std::printf("\nhxhost: library loaded from %s, game directory %s\n", dir.c_str(), game.c_str());
-    return 0;
+    std::fprintf(stderr, "hxhost: %s\n\n%s", error.c_str(), kUsage);
+    return 2;
 }

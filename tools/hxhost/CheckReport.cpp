@@ -1,0 +1,113 @@
+#include "CheckReport.h"
+
+#include <cstdio>
+#include <nlohmann/json.hpp>
+
+namespace hxhost {
+
+int CheckReport::Count(const char* severity) const {
+    int n = 0;
+    for (const Problem& p : problems) n += p.severity == severity;
+    return n;
+}
+
+namespace {
+
+std::string Format(const char* format, double a, double b = 0) {
+    char text[64];
+    std::snprintf(text, sizeof text, format, a, b);
+    return text;
+}
+
+std::string Join(const std::vector<std::string>& items, const char* separator) {
+    std::string out;
+    for (const auto& i : items) out += (out.empty() ? "" : separator) + i;
+    return out;
+}
+
+}  // namespace
+
+std::string CheckReport::Text() const {
+    std::string out = "hxhost check: " + game + "\n";
+    out += "scripts: " + Join(scripts, ", ") + "\n\n";
+    out += "sound table (" + std::to_string(sounds.size()) + " sounds)\n";
+    for (const SoundRow& s : sounds) {
+        out += Format("%4.0f  ", s.index) + s.name + "    [" + s.script + "]";
+        if (s.serverIndex != s.index || s.clientIndex != s.index)
+            out += "  server finds it as " + std::to_string(s.serverIndex) + ", client as " +
+                   std::to_string(s.clientIndex);
+        out += "\n";
+        if (!s.parsed) {
+            out += "      (no definition on the client)\n";
+            continue;
+        }
+        out += "      channel " + (s.channelText.empty() ? std::string("CHAN_AUTO") : s.channelText) + " (" +
+               std::to_string(s.channel) + ")   attn " + Format("%.3g", s.attn);
+        if (s.attnFrom == "attenuations") out += " (" + (s.attnText.empty() ? std::string("UNSET") : s.attnText) + ")";
+        else if (s.attnFrom == "default") out += " (default)";
+        out += "   vol " + Format("%.2f", s.vol) + " far " + Format("%.2f", s.volVar) + "   pitch " +
+               Format("%.2f..%.2f", s.pitchMin, s.pitchMax) + (s.looped ? "   looped" : "") + "\n";
+        out += "      maxDistance " + (s.hasMaxDistance ? Format("%g", s.maxDistance) : std::string("-")) +
+               "   blend " + (s.blend.empty() ? std::string("-") : s.blend) + "\n";
+        for (const ClipGroup& g : s.groups) {
+            if (g.found.empty() && g.missing.empty()) continue;
+            out += "      " + g.group + std::string(6 - g.group.size(), ' ') + Join(g.found, ", ");
+            if (!g.missing.empty()) out += std::string(g.found.empty() ? "" : "   ") + "MISSING " + Join(g.missing, ", ");
+            if (g.from == "default") out += "   (default clip)";
+            out += "\n";
+        }
+    }
+    auto console = [&](const char* side, const std::vector<std::string>& lines) {
+        out += std::string("\nconsole while the ") + side + " loaded (" + std::to_string(lines.size()) + " messages)\n";
+        for (const auto& l : lines) out += "  " + l + "\n";
+    };
+    console("server", serverConsole);
+    console("client", clientConsole);
+    out += "\nproblems: " + std::to_string(Count("error")) + " errors, " + std::to_string(Count("warning")) +
+           " warnings\n";
+    for (const Problem& p : problems)
+        out += "  " + p.severity + " [" + p.kind + "]" + (p.sound.empty() ? "" : " " + p.sound) + ": " + p.message +
+               "\n";
+    return out;
+}
+
+std::string CheckReport::Json() const {
+    using nlohmann::json;
+    json sounds_ = json::array();
+    for (const SoundRow& s : sounds) {
+        json groups = json::object();
+        for (const ClipGroup& g : s.groups)
+            groups[g.group] = {{"from", g.from}, {"found", g.found}, {"missing", g.missing}};
+        json row = {{"index", s.index},
+                    {"name", s.name},
+                    {"script", s.script},
+                    {"defined", s.parsed},
+                    {"block", s.isBlock},
+                    {"server_index", s.serverIndex},
+                    {"client_index", s.clientIndex},
+                    {"channel", {{"text", s.channelText.empty() ? "CHAN_AUTO" : s.channelText}, {"number", s.channel}}},
+                    {"attn", {{"text", s.attnText}, {"from", s.attnFrom}, {"value", s.attn}}},
+                    {"vol", s.vol},
+                    {"vol_var", s.volVar},
+                    {"pitch_min", s.pitchMin},
+                    {"pitch_max", s.pitchMax},
+                    {"playlooped", s.looped},
+                    {"maxDistance", s.hasMaxDistance ? json(s.maxDistance) : json(nullptr)},
+                    {"blend", s.blend},
+                    {"clips", groups}};
+        sounds_.push_back(row);
+    }
+    json problems_ = json::array();
+    for (const Problem& p : problems)
+        problems_.push_back({{"severity", p.severity}, {"kind", p.kind}, {"sound", p.sound}, {"message", p.message}});
+    json doc = {{"game", game},
+                {"scripts", scripts},
+                {"sounds", sounds_},
+                {"console", {{"server", serverConsole}, {"client", clientConsole}}},
+                {"problems", problems_},
+                {"errors", Count("error")},
+                {"warnings", Count("warning")}};
+    return doc.dump(2) + "\n";
+}
+
+}  // namespace hxhost

@@ -1,0 +1,56 @@
+// What hxhost check finds in a game's sound scripts, and its two printed
+// forms: text for people, JSON for a mod's own CI.
+#pragma once
+
+#include <string>
+#include <vector>
+
+namespace hxhost {
+
+struct ClipGroup {
+    std::string group;  // "near", "local" or "far"
+    std::string from;   // the key the names came from ("clips", "clip", or "default")
+    std::vector<std::string> found, missing;
+};
+
+struct SoundRow {
+    unsigned index = 0;
+    std::string name;
+    std::string script;        // the file whose "SoundDefs" declares it
+    bool isBlock = true;       // false: a plain value, read with every default
+    std::string channelText;   // as written ("" when absent)
+    int channel = 0;           // as the client resolved it
+    std::string attnText;      // as written ("" when absent)
+    std::string attnFrom;      // "attenuations", "number" or "default"
+    float attn = 0.8f;
+    float vol = 1, volVar = 1, pitchMin = 1, pitchMax = 1;
+    bool looped = false;
+    bool hasMaxDistance = false;
+    float maxDistance = 0;
+    std::string blend;
+    std::vector<ClipGroup> groups;
+    unsigned serverIndex = 65535;  // what each side's GetSoundIndex gives for the name
+    unsigned clientIndex = 65535;
+    bool parsed = false;           // the client holds a definition under the index
+};
+
+struct Problem {
+    std::string severity;  // "error" or "warning"
+    std::string kind;      // e.g. "index-mismatch", "blend-cycle", "clip-missing"
+    std::string sound;     // "" when it concerns no one sound
+    std::string message;
+};
+
+struct CheckReport {
+    std::string game;
+    std::vector<std::string> scripts;  // the main script, then the added ones
+    std::vector<SoundRow> sounds;
+    std::vector<std::string> serverConsole, clientConsole;  // one message a line
+    std::vector<Problem> problems;
+
+    int Count(const char* severity) const;
+    std::string Text() const;
+    std::string Json() const;
+};
+
+}  // namespace hxhost
