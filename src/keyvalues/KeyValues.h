@@ -112,9 +112,14 @@ private:
     ~KeyValues() = default;
     void SetNames(const char* name);
     void FreeValue();
+    // Replaces the value's storage with a new block of bytes (null when
+    // memory runs out; the old value then stays).
+    char* NewValueStorage(std::size_t bytes);
+    bool StoreText(const char* text, std::size_t length);
 
     std::uint32_t m_NameSymbol : 24;
     std::uint32_t m_ExactNameLow : 8;
+    std::uint8_t m_StringStorage = 0;  // where m_String came from (see AllocateValue)
     char* m_String = nullptr;
     unsigned char m_Value[12] = {};
     KeyValueType m_ValueType = ValueNone;

@@ -13,28 +13,44 @@ constinit ModuleObject<CKeyValuesSystem> g_KeyValuesSystem;
 
 namespace {
 
-// How name matches a record text: not at all, only with 'A' to 'Z' folded,
-// or byte for byte.
-enum class Match { None, Folded, Exact };
-
-Match CompareName(const unsigned char* name, const unsigned char* text) {
-    bool exact = true;
-    for (;; ++name, ++text) {
-        unsigned char a = *name, b = *text;
-        if (a != b) {
-            if (FoldAsciiUpper(a) != FoldAsciiUpper(b)) return Match::None;
-            exact = false;
-        } else if (a == 0) {
-            return exact ? Match::Exact : Match::Folded;
+// The bucket hash and the length of name in one pass.
+// What each byte adds: its signed value, plus 32 for 'A' to 'Z'.
+struct HashWeights {
+    std::uint32_t weight[256];
+    constexpr HashWeights() : weight() {
+        for (int b = 0; b < 256; ++b) {
+            int c = b < 128 ? b : b - 256;
+            if (c >= 'A' && c <= 'Z') c += 32;
+            weight[b] = static_cast<std::uint32_t>(c);
         }
     }
+};
+constexpr HashWeights kHashWeights;
+
+// The bucket hash and the length of name in one pass, and the index key.
+// The bucket hash is weak (names such as x13 and x21 share it), so the key
+// comes from a second, independent polynomial over the same folded bytes.
+inline std::uint32_t HashAndLength(const char* name, std::size_t& length, std::uint32_t& key) {
+    std::uint32_t h = 0;
+    std::uint32_t k = 5381;
+    const auto* p = reinterpret_cast<const unsigned char*>(name);
+    for (; *p; ++p) {
+        std::uint32_t w = kHashWeights.weight[*p];
+        h = 2 * h + w;
+        k = k * 33 + (w & 0xFF);
+    }
+    length = static_cast<std::size_t>(reinterpret_cast<const char*>(p) - name);
+    key = NameIndex::Mix(k);
+    return h;
 }
 
 }  // namespace
 
 CKeyValuesSystem::CKeyValuesSystem()
     : m_HashItemMemPool(sizeof(NameBucketEntry), kHashItemsPerBlob, 1, 1,
-                        "CKeyValuesSystem::m_HashItemMemPool") {
+                        "CKeyValuesSystem::m_HashItemMemPool"),
+      m_Nodes(sizeof(KeyValues)),
+      m_Values{NodePool(16, 4096), NodePool(32, 2048), NodePool(64, 1024)} {
     m_Buckets = static_cast<NameBucketEntry*>(std::calloc(kNameBuckets, sizeof(NameBucketEntry)));
     m_Strings.Reserve(kStringSpaceBytes, kStringCommitStep, kStringAlignment,
                       "CKeyValuesSystem::m_Strings");
@@ -46,6 +62,7 @@ CKeyValuesSystem::CKeyValuesSystem()
 CKeyValuesSystem::~CKeyValuesSystem() {
     std::free(m_Buckets);
     m_Buckets = nullptr;
+    m_Index.Reset();
     m_HashItemMemPool.Reset();
     m_Strings.Release();
 }
@@ -55,7 +72,8 @@ void CKeyValuesSystem::RaiseNodeSize(int size) {
 }
 
 void* CKeyValuesSystem::AllocateNode(unsigned int size) {
-    void* node = std::malloc(size);
+    if (size > m_Nodes.BlockSize()) return nullptr;
+    void* node = m_Nodes.Take();
     if (node) ++m_LiveNodes;
     return node;
 }
@@ -63,17 +81,32 @@ void* CKeyValuesSystem::AllocateNode(unsigned int size) {
 void CKeyValuesSystem::ReleaseNode(void* node) {
     if (!node) return;
     --m_LiveNodes;
-    std::free(node);
+    m_Nodes.Give(node);
+}
+
+char* CKeyValuesSystem::AllocateValue(std::size_t bytes, std::uint8_t& storageClass) {
+    for (std::uint8_t i = 0; i < 3; ++i) {
+        if (bytes <= m_Values[i].BlockSize()) {
+            storageClass = static_cast<std::uint8_t>(i + 1);
+            return static_cast<char*>(m_Values[i].Take());
+        }
+    }
+    storageClass = 0;
+    return static_cast<char*>(std::malloc(bytes));
+}
+
+void CKeyValuesSystem::ReleaseValue(char* value, std::uint8_t storageClass) {
+    if (!value) return;
+    if (storageClass >= 1 && storageClass <= 3)
+        m_Values[storageClass - 1].Give(value);
+    else
+        std::free(value);
 }
 
 std::uint32_t CKeyValuesSystem::HashName(const char* name) {
-    std::uint32_t h = 0;
-    for (const char* p = name; *p; ++p) {
-        auto c = static_cast<signed char>(*p);
-        h = 2 * h + static_cast<std::uint32_t>(static_cast<std::int32_t>(c));
-        if (c >= 'A' && c <= 'Z') h += 32;
-    }
-    return h;
+    std::size_t length = 0;
+    std::uint32_t key = 0;
+    return HashAndLength(name, length, key);
 }
 
 const char* CKeyValuesSystem::SymbolText(KeySymbol symbol) {
@@ -111,7 +144,27 @@ KeySymbol CKeyValuesSystem::AddRecord(const char* name, std::size_t length) {
     return static_cast<KeySymbol>(record - m_Strings.Base());
 }
 
-KeySymbol CKeyValuesSystem::AddEntry(NameBucketEntry* last, const char* name, std::size_t length) {
+std::int64_t CKeyValuesSystem::FindEntry(const char* name, std::size_t length, std::uint32_t hash,
+                                         std::uint32_t key) const {
+    const char* base = m_Strings.Base();
+    // The empty name can match an empty bucket's entry, which the index
+    // does not hold: it takes the walk.
+    if (length > 0 && m_Index.Valid())
+        return m_Index.Find(key, [&](std::uint32_t offset) { return CompareNoCase(name, base + offset) == 0; });
+    for (const NameBucketEntry* entry = &m_Buckets[hash % kNameBuckets]; entry; entry = entry->next) {
+        // Names equal but for letter case hash alike; an empty bucket's
+        // entry (offset 0, hash 0) stands for the empty text.
+        if (entry->hash == hash && CompareNoCase(name, base + entry->offset) == 0) return entry->offset;
+    }
+    return -1;
+}
+
+KeySymbol CKeyValuesSystem::AddEntry(const char* name, std::size_t length, std::uint32_t hash,
+                                     std::uint32_t key) {
+    // The entry to fill: an empty bucket's inline one, else a new one
+    // behind the last.
+    NameBucketEntry* last = &m_Buckets[hash % kNameBuckets];
+    while (last->next) last = last->next;
     NameBucketEntry* entry = last;
     if (last->offset != 0) {
         entry = static_cast<NameBucketEntry*>(m_HashItemMemPool.Take(sizeof(NameBucketEntry)));
@@ -120,56 +173,51 @@ KeySymbol CKeyValuesSystem::AddEntry(NameBucketEntry* last, const char* name, st
     KeySymbol symbol = AddRecord(name, length);
     if (symbol == InvalidKeySymbol) return InvalidKeySymbol;  // a taken pool block stays unused
     entry->offset = static_cast<std::uint32_t>(symbol);
+    entry->hash = hash;
     entry->next = nullptr;
     if (entry != last) last->next = entry;
+    if (length > 0) m_Index.Insert(key, static_cast<std::uint32_t>(symbol));
     return symbol;
 }
 
 KeySymbol CKeyValuesSystem::InternName(const char* name, bool create) {
     if (!name || !m_Buckets || !m_Strings.Base()) return InvalidKeySymbol;
-    NameBucketEntry* entry = &m_Buckets[HashName(name) % kNameBuckets];
-    for (;;) {
-        if (CompareNoCase(name, m_Strings.Base() + entry->offset) == 0)
-            return static_cast<KeySymbol>(entry->offset);
-        if (!entry->next) break;
-        entry = entry->next;
-    }
+    std::size_t length = 0;
+    std::uint32_t key = 0;
+    std::uint32_t hash = HashAndLength(name, length, key);
+    std::int64_t found = FindEntry(name, length, hash, key);
+    if (found >= 0) return static_cast<KeySymbol>(found);
     if (!create) return InvalidKeySymbol;
-    return AddEntry(entry, name, std::strlen(name));
+    return AddEntry(name, length, hash, key);
 }
 
 KeySymbol CKeyValuesSystem::InternExactName(KeySymbol* caseBlind, const char* name, bool create) {
     if (!name || !m_Buckets || !m_Strings.Base()) return InvalidKeySymbol;
-    const auto* bytes = reinterpret_cast<const unsigned char*>(name);
     const char* base = m_Strings.Base();
-    NameBucketEntry* entry = &m_Buckets[HashName(name) % kNameBuckets];
-    for (;;) {
-        Match match = CompareName(bytes, reinterpret_cast<const unsigned char*>(base + entry->offset));
-        if (match == Match::Exact) {
-            if (caseBlind) *caseBlind = static_cast<KeySymbol>(entry->offset);
-            return static_cast<KeySymbol>(entry->offset);
-        }
-        if (match == Match::Folded) break;
-        if (!entry->next) {
-            if (!create) return InvalidKeySymbol;
-            KeySymbol symbol = AddEntry(entry, name, std::strlen(name));
-            if (symbol != InvalidKeySymbol && caseBlind) *caseBlind = symbol;
-            return symbol;
-        }
-        entry = entry->next;
+    std::size_t length = 0;
+    std::uint32_t key = 0;
+    std::uint32_t hash = HashAndLength(name, length, key);
+    std::int64_t found = FindEntry(name, length, hash, key);
+    if (found < 0) {
+        if (!create) return InvalidKeySymbol;
+        KeySymbol symbol = AddEntry(name, length, hash, key);
+        if (symbol != InvalidKeySymbol && caseBlind) *caseBlind = symbol;
+        return symbol;
     }
+    auto entryOffset = static_cast<std::uint32_t>(found);
+    if (caseBlind) *caseBlind = static_cast<KeySymbol>(entryOffset);
+    if (std::memcmp(base + entryOffset, name, length) == 0) return static_cast<KeySymbol>(entryOffset);
 
     // Same name in another letter case: walk the chain of its exact forms.
-    if (caseBlind) *caseBlind = static_cast<KeySymbol>(entry->offset);
-    std::size_t length = std::strlen(name);  // every form of the name has this length
-    std::uint32_t offset = entry->offset;
+    // Every form of the name has its length.
+    std::uint32_t offset = entryOffset;
     for (;;) {
         std::uint32_t next = VariantLink(offset, length);
         if (next == 0) break;
         offset = next;
         if (std::memcmp(base + offset, name, length) == 0) return static_cast<KeySymbol>(offset);
     }
-    if (!create) return static_cast<KeySymbol>(entry->offset);
+    if (!create) return static_cast<KeySymbol>(entryOffset);
     KeySymbol symbol = AddRecord(name, length);
     if (symbol == InvalidKeySymbol) return InvalidKeySymbol;
     SetVariantLink(offset, length, static_cast<std::uint32_t>(symbol));

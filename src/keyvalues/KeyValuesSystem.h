@@ -10,6 +10,8 @@
 #include "keyvalues/FixedBlockPool.h"
 #include "keyvalues/KeySymbol.h"
 #include "keyvalues/MemoryStack.h"
+#include "keyvalues/NameIndex.h"
+#include "keyvalues/NodePool.h"
 
 namespace hx {
 
@@ -37,8 +39,11 @@ protected:
 
 // One entry of a name bucket: the inline one in the bucket array, further
 // ones from m_HashItemMemPool.
+// The full hash is kept beside the offset (it fills what would be padding)
+// so a walk rarely needs to touch the texts of other names.
 struct NameBucketEntry {
     std::uint32_t offset;
+    std::uint32_t hash;
     NameBucketEntry* next;
 };
 
@@ -61,6 +66,14 @@ public:
     // Bucket of a name: h = 2h + c (c a signed byte, + 32 for 'A' to 'Z').
     static std::uint32_t HashName(const char* name);
 
+    // Storage of values (texts and 8-byte blocks): small ones from pools of
+    // 16, 32 and 64 bytes, larger ones from the heap. storageClass records
+    // which, for ReleaseValue. Null when memory runs out.
+    char* AllocateValue(std::size_t bytes, std::uint8_t& storageClass);
+    void ReleaseValue(char* value, std::uint8_t storageClass);
+
+    // Node storage holds blocks up to this size; larger requests get none.
+    std::size_t NodeBlockSize() const { return m_Nodes.BlockSize(); }
     // Nodes handed out by AllocateNode and not yet released.
     int LiveNodes() const { return m_LiveNodes; }
     const CMemoryStack& Strings() const { return m_Strings; }
@@ -70,7 +83,11 @@ private:
     // Adds a record for name to the arena; -1 (and the message) when full.
     KeySymbol AddRecord(const char* name, std::size_t length);
     // Fills entry (or a new pool entry behind it) with a new record of name.
-    KeySymbol AddEntry(NameBucketEntry* last, const char* name, std::size_t length);
+    KeySymbol AddEntry(const char* name, std::size_t length, std::uint32_t hash, std::uint32_t key);
+    // Offset of the entry that matches name with letter case of A to Z
+    // ignored, or -1.
+    std::int64_t FindEntry(const char* name, std::size_t length, std::uint32_t hash,
+                           std::uint32_t key) const;
     std::uint32_t VariantLink(std::uint32_t offset, std::size_t length) const;
     void SetVariantLink(std::uint32_t offset, std::size_t length, std::uint32_t next);
 
@@ -78,6 +95,9 @@ private:
     CMemoryStack m_Strings;
     FixedBlockPool m_HashItemMemPool;
     NameBucketEntry* m_Buckets = nullptr;
+    NameIndex m_Index;
+    NodePool m_Nodes;
+    NodePool m_Values[3];
     int m_LiveNodes = 0;
 };
 

@@ -22,8 +22,9 @@ bool IsBare(const char* token, bool quoted, char c) {
     return !quoted && token[0] == c && token[1] == '\0';
 }
 
+// directive starts with '#', so most tokens are decided by their first byte.
 bool IsDirective(const char* token, const char* directive) {
-    return CompareNoCase(token, directive) == 0;
+    return token[0] == '#' && CompareNoCase(token, directive) == 0;
 }
 
 KeyValues* LastInChain(KeyValues* node) {
@@ -47,7 +48,7 @@ void KeyValues::StoreParsedValue(const char* text, std::size_t length) {
             break;
         default:
             // Out of memory leaves the key empty rather than half-set.
-            SetString(text);
+            StoreText(text, length);
             break;
     }
 }

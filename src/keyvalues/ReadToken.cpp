@@ -1,5 +1,9 @@
 #include <cstring>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 #include "keyvalues/EscapeTables.h"
 #include "keyvalues/ParseErrorContext.h"
 #include "keyvalues/Tokenizer.h"
@@ -23,6 +27,22 @@ struct BareStopTable {
 };
 constexpr BareStopTable kBareStop;
 
+// The first byte in [p, end) equal to a or b, or end.
+const char* FindEither(const char* p, const char* end, char a, char b) {
+#if defined(__SSE2__)
+    const __m128i va = _mm_set1_epi8(a);
+    const __m128i vb = _mm_set1_epi8(b);
+    while (end - p >= 16) {
+        __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
+        int mask = _mm_movemask_epi8(_mm_or_si128(_mm_cmpeq_epi8(bytes, va), _mm_cmpeq_epi8(bytes, vb)));
+        if (mask) return p + __builtin_ctz(static_cast<unsigned>(mask));
+        p += 16;
+    }
+#endif
+    while (p != end && *p != a && *p != b) ++p;
+    return p;
+}
+
 // Reads a quoted string from its opening delimiter into the token buffer;
 // returns the number of bytes stored (the position of the terminator).
 int ReadQuoted(TextBuffer& buffer, const CUtlCharConversion& conversion, bool& storedZero) {
@@ -32,7 +52,8 @@ int ReadQuoted(TextBuffer& buffer, const CUtlCharConversion& conversion, bool& s
         token[0] = '\0';
         return 0;
     }
-    buffer.SkipWhitespace();
+    // The position is on the opening quote, which is not whitespace, so
+    // the whitespace skip that precedes the delimiter has nothing to do.
     buffer.Advance(conversion.DelimiterLength());
     if (buffer.EndReached()) {
         token[0] = '\0';
@@ -47,13 +68,7 @@ int ReadQuoted(TextBuffer& buffer, const CUtlCharConversion& conversion, bool& s
     for (;;) {
         // Copy the run of ordinary bytes up to the next delimiter or escape.
         int pos = buffer.ReadPos();
-        int run = pos;
-        const unsigned char first = static_cast<unsigned char>(delimiter[0]);
-        while (run < size) {
-            unsigned char c = static_cast<unsigned char>(data[run]);
-            if (c == first || c == escape) break;
-            ++run;
-        }
+        int run = static_cast<int>(FindEither(data + pos, data + size, delimiter[0], static_cast<char>(escape)) - data);
         if (run > pos) {
             int room = kTokenBufferSize - n;
             int take = run - pos < room ? run - pos : room;
@@ -78,19 +93,37 @@ int ReadQuoted(TextBuffer& buffer, const CUtlCharConversion& conversion, bool& s
     return n;
 }
 
+// Whitespace and "//" comments before a token, as SkipWhitespace and
+// SkipLineComment take them, in one pass. False at the end of the data.
+bool SkipToToken(TextBuffer& buffer) {
+    if (!buffer.TextMode()) return buffer.CanPeek(0, 1);
+    const char* data = buffer.Data();
+    const int size = buffer.Size();
+    int pos = buffer.ReadPos();
+    for (;;) {
+        while (pos < size && IsKeyValuesSpace(static_cast<unsigned char>(data[pos]))) ++pos;
+        if (pos >= size) break;
+        if (data[pos] != '/' || pos + 1 >= size || data[pos + 1] != '/') {
+            buffer.SetReadPos(pos);
+            return true;
+        }
+        // The newline goes with the comment.
+        const void* newline = std::memchr(data + pos + 2, '\n', static_cast<std::size_t>(size - pos - 2));
+        if (!newline) break;
+        pos = static_cast<int>(static_cast<const char*>(newline) - data) + 1;
+    }
+    buffer.SetReadPos(size);
+    buffer.SetEndReached();
+    return false;
+}
+
 }  // namespace
 
 const char* ParseCursor::ReadToken(bool& wasQuoted) {
     TextBuffer& buffer = *m_Buffer;
     wasQuoted = false;
     if (buffer.EndReached()) return nullptr;
-    buffer.SkipWhitespace();
-    if (buffer.EndReached()) return nullptr;
-    while (buffer.SkipLineComment()) {
-        buffer.SkipWhitespace();
-        if (buffer.EndReached()) return nullptr;
-    }
-    if (!buffer.CanPeek(0, 1)) return nullptr;
+    if (!SkipToToken(buffer)) return nullptr;
 
     char* token = g_TokenBuffer;
     unsigned char c = buffer.Peek();

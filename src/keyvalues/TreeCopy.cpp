@@ -12,7 +12,8 @@ KeyValues* KeyValues::CloneTree() const {
     copy->m_ValueType = m_ValueType;
     switch (m_ValueType) {
         case ValueString:
-            if (m_String && !(copy->m_String = strdup(m_String))) copy->m_ValueType = ValueNone;
+            if (m_String && !copy->StoreText(m_String, std::strlen(m_String)))
+                copy->m_ValueType = ValueNone;
             break;
         case ValueInt:
         case ValueFloat:
@@ -21,9 +22,8 @@ KeyValues* KeyValues::CloneTree() const {
             break;
         case ValueUInt64:
             if (m_String) {
-                copy->m_String = static_cast<char*>(std::malloc(8));
-                if (copy->m_String)
-                    std::memcpy(copy->m_String, m_String, 8);
+                if (char* block = copy->NewValueStorage(8))
+                    std::memcpy(block, m_String, 8);
                 else
                     copy->m_ValueType = ValueNone;
             }
@@ -90,22 +90,22 @@ void KeyValues::Destroy() {
             break;
         }
     }
-    // Iterative, so deep trees cannot exhaust the stack: each node's
-    // sub-keys are spliced into the list of nodes still to free.
-    KeyValues* pending = this;
-    while (pending) {
-        KeyValues* node = pending;
+    // Iterative, so deep trees cannot exhaust the stack. The sub-key and
+    // sibling links form a binary tree; rotating each first child up into
+    // the sibling chain visits every node once with no extra memory.
+    KeyValues* node = this;
+    while (node) {
         if (KeyValues* child = node->m_FirstChild) {
-            KeyValues* last = child;
-            while (last->m_NextSibling) last = last->m_NextSibling;
-            last->m_NextSibling = node->m_NextSibling;
-            pending = child;
-        } else {
-            pending = node->m_NextSibling;
+            node->m_FirstChild = child->m_NextSibling;
+            child->m_NextSibling = node;
+            node = child;
+            continue;
         }
-        std::free(node->m_String);
+        KeyValues* next = node->m_NextSibling;
+        node->FreeValue();
         node->~KeyValues();
         KeyValues::operator delete(node);
+        node = next;
     }
 }
 

@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "keyvalues/KeyValues.h"
+#include "keyvalues/KeyValuesSystem.h"
 
 namespace hx {
 namespace {
@@ -32,17 +33,35 @@ int TruncateToInt(float value) {
 }  // namespace
 
 void KeyValues::FreeValue() {
-    std::free(m_String);
+    if (CKeyValuesSystem* system = g_KeyValuesSystem.Pointer())
+        system->ReleaseValue(m_String, m_StringStorage);
     m_String = nullptr;
+    m_StringStorage = 0;
+}
+
+char* KeyValues::NewValueStorage(std::size_t bytes) {
+    CKeyValuesSystem* system = g_KeyValuesSystem.Pointer();
+    std::uint8_t storage = 0;
+    char* block = system ? system->AllocateValue(bytes, storage) : nullptr;
+    if (!block) return nullptr;
+    FreeValue();
+    m_String = block;
+    m_StringStorage = storage;
+    return block;
+}
+
+bool KeyValues::StoreText(const char* text, std::size_t length) {
+    char* copy = NewValueStorage(length + 1);
+    if (!copy) return false;
+    std::memcpy(copy, text, length);
+    copy[length] = '\0';
+    m_ValueType = ValueString;
+    return true;
 }
 
 bool KeyValues::SetString(const char* text) {
-    char* copy = strdup(text ? text : "");
-    if (!copy) return false;
-    FreeValue();
-    m_String = copy;
-    m_ValueType = ValueString;
-    return true;
+    if (!text) text = "";
+    return StoreText(text, std::strlen(text));
 }
 
 void KeyValues::SetInt(int value) {
@@ -67,11 +86,9 @@ void KeyValues::SetColor(std::uint8_t r, std::uint8_t g, std::uint8_t b, std::ui
 }
 
 bool KeyValues::SetUInt64(std::uint64_t value) {
-    char* block = static_cast<char*>(std::malloc(sizeof value));
+    char* block = NewValueStorage(sizeof value);
     if (!block) return false;
     std::memcpy(block, &value, sizeof value);
-    FreeValue();
-    m_String = block;
     m_ValueType = ValueUInt64;
     return true;
 }

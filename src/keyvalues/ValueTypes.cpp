@@ -62,9 +62,23 @@ ValueReading ReadValueType(const char* text, std::size_t length) {
     }
     const char* end = text + length;
 
+    // Text that neither strtol nor strtod can start on (not whitespace, a
+    // sign, a digit, '.', or the i or n of inf and nan) reads as nothing.
+    char first = text[0];
+    bool numberStart = (first >= '0' && first <= '9') || first == '-' || first == '+' ||
+                       first == '.' || first == ' ' || (first >= 9 && first <= 13) ||
+                       first == 'i' || first == 'I' || first == 'n' || first == 'N';
+    if (!numberStart) return r;
+    if (first == 'i' || first == 'I' || first == 'n' || first == 'N') {
+        // Only "inf", "infinity" and "nan" forms start a reading there.
+        auto lower = [](char c) { return static_cast<char>(c >= 'A' && c <= 'Z' ? c + 32 : c); };
+        bool special = length >= 3 && ((lower(text[0]) == 'i' && lower(text[1]) == 'n' && lower(text[2]) == 'f') ||
+                                       (lower(text[0]) == 'n' && lower(text[1]) == 'a' && lower(text[2]) == 'n'));
+        return special ? ReadWithCLibrary(text, end) : r;
+    }
+
     // Fast path: plain decimal text, where strtol and strtod agree with
     // from_chars on where each reading ends.
-    char first = text[0];
     bool plain = (first >= '0' && first <= '9') || first == '-' || first == '.';
     for (const char* p = text; plain && p != end; ++p) plain = IsPlainNumberChar(*p);
     if (!plain) return ReadWithCLibrary(text, end);

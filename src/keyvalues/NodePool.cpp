@@ -1,0 +1,75 @@
+#include "keyvalues/NodePool.h"
+
+#include <cstdlib>
+
+#if defined(__SANITIZE_ADDRESS__)
+#define HX_NODE_POOL_PASSTHROUGH 1
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define HX_NODE_POOL_PASSTHROUGH 1
+#endif
+#endif
+
+namespace hx {
+namespace {
+
+constexpr std::size_t kAlign = alignof(std::max_align_t);
+
+std::size_t RoundUp(std::size_t n, std::size_t step) { return (n + step - 1) / step * step; }
+
+}  // namespace
+
+NodePool::NodePool(std::size_t blockSize, std::size_t blocksPerSlab)
+    : m_BlockSize(RoundUp(blockSize < sizeof(FreeBlock) ? sizeof(FreeBlock) : blockSize, alignof(void*))),
+      m_BlocksPerSlab(blocksPerSlab ? blocksPerSlab : 1) {}
+
+NodePool::~NodePool() {
+    while (m_Slabs) {
+        Slab* next = m_Slabs->next;
+        std::free(m_Slabs);
+        m_Slabs = next;
+    }
+    m_Free = nullptr;
+}
+
+void* NodePool::Take() {
+#ifdef HX_NODE_POOL_PASSTHROUGH
+    return std::malloc(m_BlockSize);
+#else
+    if (!m_Free) {
+        std::size_t header = RoundUp(sizeof(Slab), kAlign);
+        std::size_t bytes = header + m_BlockSize * m_BlocksPerSlab;
+        auto* slab = static_cast<Slab*>(std::malloc(bytes));
+        if (!slab) return nullptr;
+        slab->next = m_Slabs;
+        m_Slabs = slab;
+        m_SlabBytes += bytes;
+        // Chain the blocks so they are handed out in address order.
+        char* first = reinterpret_cast<char*>(slab) + header;
+        for (std::size_t i = m_BlocksPerSlab; i-- > 0;) {
+            auto* block = reinterpret_cast<FreeBlock*>(first + i * m_BlockSize);
+            block->next = m_Free;
+            m_Free = block;
+        }
+    }
+    FreeBlock* block = m_Free;
+    m_Free = block->next;
+    // Recycled blocks come back in no particular order: fetch the next
+    // one's link while the caller fills this one.
+    if (m_Free) __builtin_prefetch(m_Free, 1);
+    return block;
+#endif
+}
+
+void NodePool::Give(void* block) {
+    if (!block) return;
+#ifdef HX_NODE_POOL_PASSTHROUGH
+    std::free(block);
+#else
+    auto* freed = static_cast<FreeBlock*>(block);
+    freed->next = m_Free;
+    m_Free = freed;
+#endif
+}
+
+}  // namespace hx
