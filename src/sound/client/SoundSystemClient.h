@@ -29,6 +29,9 @@ struct PlayingVoice {
     std::int32_t volume;  // start volume, whole points 0..100
     SoundIndex index;
     float startTime;
+    // Kept so that the per-frame pass asks OpenAL nothing it already knows.
+    bool relative;        // plays relative to the listener (stays there)
+    float appliedVolume;  // the volume last given to the voice
 };
 
 struct MusicTrackState {

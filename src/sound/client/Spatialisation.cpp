@@ -48,14 +48,18 @@ void CSoundSystemClient::UpdateAttachedVoices() {
         const void* record = client::EntityRecord(it->entity);
         if (record) {
             // Voices that play relative to the listener stay at the listener.
-            if (!voice->isRelativeToListener()) {
+            if (!it->relative) {
                 host::Origin origin = host::EntityOrigin(record);
                 voice->setPosition(client::ToAudioPoint(origin.x, origin.y, origin.z));
             }
             if (player) {
                 bool audible =
                     host::EntityCompareValue(record) == host::EntityCompareValue(player);
-                voice->setVolume(audible ? static_cast<float>(it->volume) : 0.0f);
+                float volume = audible ? static_cast<float>(it->volume) : 0.0f;
+                if (volume != it->appliedVolume) {
+                    voice->setVolume(volume);
+                    it->appliedVolume = volume;
+                }
             }
         }
         ++it;

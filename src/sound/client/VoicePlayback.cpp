@@ -132,12 +132,13 @@ void CSoundSystemClient::StartVoice(const SoundClip& clip, SoundIndex index, flo
     voice.setPitch(pitch > 0.0f ? (pitch > kMaxPitch ? kMaxPitch : pitch) : 0.0f);
     voice.setLoop(entity > 0 && looped);
 
+    bool listenersOwn = entity != 0 && entity == localEntity;
+    bool positioned = clip.buffer.getChannelCount() == 1 && !listenersOwn;
     if (entity > 0)
         playingVoices.push_back(PlayingVoice{slot, entity, static_cast<std::int32_t>(volumePoints),
-                                             index, client::HostTime()});
+                                             index, client::HostTime(), !positioned, volumePoints});
 
-    bool listenersOwn = entity != 0 && entity == localEntity;
-    if (clip.buffer.getChannelCount() == 1 && !listenersOwn) {
+    if (positioned) {
         voice.setRelativeToListener(false);
         voice.setAttenuation(attenuation);
         voice.setMinDistance(kVoiceMinDistance);
