@@ -145,16 +145,19 @@ KeySymbol CKeyValuesSystem::AddRecord(const char* name, std::size_t length) {
 }
 
 std::int64_t CKeyValuesSystem::FindEntry(const char* name, std::size_t length, std::uint32_t hash,
-                                         std::uint32_t key) const {
+                                         std::uint32_t key, bool& exact) const {
     const char* base = m_Strings.Base();
+    auto matches = [&](std::uint32_t offset) {
+        exact = std::strcmp(base + offset, name) == 0;
+        return exact || CompareNoCase(name, base + offset) == 0;
+    };
     // The empty name can match an empty bucket's entry, which the index
     // does not hold: it takes the walk.
-    if (length > 0 && m_Index.Valid())
-        return m_Index.Find(key, [&](std::uint32_t offset) { return CompareNoCase(name, base + offset) == 0; });
+    if (length > 0 && m_Index.Valid()) return m_Index.Find(key, matches);
     for (const NameBucketEntry* entry = &m_Buckets[hash % kNameBuckets]; entry; entry = entry->next) {
         // Names equal but for letter case hash alike; an empty bucket's
         // entry (offset 0, hash 0) stands for the empty text.
-        if (entry->hash == hash && CompareNoCase(name, base + entry->offset) == 0) return entry->offset;
+        if (entry->hash == hash && matches(entry->offset)) return entry->offset;
     }
     return -1;
 }
@@ -185,7 +188,8 @@ KeySymbol CKeyValuesSystem::InternName(const char* name, bool create) {
     std::size_t length = 0;
     std::uint32_t key = 0;
     std::uint32_t hash = HashAndLength(name, length, key);
-    std::int64_t found = FindEntry(name, length, hash, key);
+    bool exact = false;
+    std::int64_t found = FindEntry(name, length, hash, key, exact);
     if (found >= 0) return static_cast<KeySymbol>(found);
     if (!create) return InvalidKeySymbol;
     return AddEntry(name, length, hash, key);
@@ -197,7 +201,8 @@ KeySymbol CKeyValuesSystem::InternExactName(KeySymbol* caseBlind, const char* na
     std::size_t length = 0;
     std::uint32_t key = 0;
     std::uint32_t hash = HashAndLength(name, length, key);
-    std::int64_t found = FindEntry(name, length, hash, key);
+    bool exact = false;
+    std::int64_t found = FindEntry(name, length, hash, key, exact);
     if (found < 0) {
         if (!create) return InvalidKeySymbol;
         KeySymbol symbol = AddEntry(name, length, hash, key);
@@ -206,7 +211,7 @@ KeySymbol CKeyValuesSystem::InternExactName(KeySymbol* caseBlind, const char* na
     }
     auto entryOffset = static_cast<std::uint32_t>(found);
     if (caseBlind) *caseBlind = static_cast<KeySymbol>(entryOffset);
-    if (std::memcmp(base + entryOffset, name, length) == 0) return static_cast<KeySymbol>(entryOffset);
+    if (exact) return static_cast<KeySymbol>(entryOffset);
 
     // Same name in another letter case: walk the chain of its exact forms.
     // Every form of the name has its length.

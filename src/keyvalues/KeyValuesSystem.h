@@ -85,9 +85,9 @@ private:
     // Fills entry (or a new pool entry behind it) with a new record of name.
     KeySymbol AddEntry(const char* name, std::size_t length, std::uint32_t hash, std::uint32_t key);
     // Offset of the entry that matches name with letter case of A to Z
-    // ignored, or -1.
+    // ignored, or -1; exact tells whether it matched byte for byte.
     std::int64_t FindEntry(const char* name, std::size_t length, std::uint32_t hash,
-                           std::uint32_t key) const;
+                           std::uint32_t key, bool& exact) const;
     std::uint32_t VariantLink(std::uint32_t offset, std::size_t length) const;
     void SetVariantLink(std::uint32_t offset, std::size_t length, std::uint32_t next);
 

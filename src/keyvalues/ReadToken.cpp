@@ -131,6 +131,23 @@ const char* ParseCursor::ReadToken(bool& wasQuoted) {
         wasQuoted = true;
         const CUtlCharConversion& conversion =
             m_Root && m_Root->UsesEscapes() ? CStringConversion() : NoEscapeConversion();
+        // The usual case in one scan: a closing quote with no escape byte
+        // before it and no cut to make.
+        if (conversion.DelimiterLength() == 1) {
+            const char* data = buffer.Data();
+            const char* start = data + buffer.ReadPos() + 1;
+            const char* end = data + buffer.Size();
+            const char delimiter = conversion.Delimiter()[0];
+            const char* hit = FindEither(start, end, delimiter, static_cast<char>(conversion.EscapeChar()));
+            if (hit != end && *hit == delimiter && hit - start <= kMaxTokenLength) {
+                auto n = static_cast<std::size_t>(hit - start);
+                std::memcpy(token, start, n);
+                token[n] = '\0';
+                buffer.SetReadPos(static_cast<int>(hit + 1 - data));
+                m_TokenLength = n;
+                return token;
+            }
+        }
         bool storedZero = false;
         int n = ReadQuoted(buffer, conversion, storedZero);
         m_TokenLength = storedZero ? std::strlen(token) : static_cast<std::size_t>(n);

@@ -102,7 +102,7 @@ void KeyValues::Destroy() {
             continue;
         }
         KeyValues* next = node->m_NextSibling;
-        node->FreeValue();
+        if (node->m_String) node->FreeValue();
         node->~KeyValues();
         KeyValues::operator delete(node);
         node = next;
