@@ -103,6 +103,17 @@ TEST_F(Receipt, PlayMusReadsTheNameAndTheLoopByte) {
     EXPECT_TRUE(host.Printed("cannot find any music matching " + base + "\n")) << host.AllPrints();
 }
 
+TEST_F(Receipt, PlayMusFromTheServerCannotLeaveTheMusicFolder) {
+    ASSERT_TRUE(MakeAudio("scripts/grab.wav"));
+    std::string name = "../../scripts/grab";
+    Bytes body(name.begin(), name.end());
+    body.push_back(0);
+    body.push_back(1);
+    EXPECT_EQ(host.DeliverMessage("PlayMus", body), 1);
+    EXPECT_EQ(host.Prints(), (std::vector<std::string>{"refusing music ../../scripts/grab: it names a file outside sound/music\n"}));
+    EXPECT_NE(impl->MusicTrack(0).player->getStatus(), sf::SoundSource::Playing);
+}
+
 TEST_F(Receipt, StopMusIgnoresItsBody) {
     EXPECT_EQ(host.DeliverMessage("StopMus", {1, 2, 3}), 1);
     for (int track = 0; track < 2; ++track) {
