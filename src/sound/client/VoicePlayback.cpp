@@ -44,9 +44,13 @@ void CSoundSystemClient::PlaySoundByIndex(SoundIndex index, float x, float y, fl
     }
 
     BlendLink link{index, blendChain};
+    struct Restore {
+        const BlendLink*& chain;
+        const BlendLink* previous;
+        ~Restore() { chain = previous; }
+    } restore{blendChain, blendChain};
     blendChain = &link;
     PlayNearVariant(definition, index, x, y, z, entity);
-    blendChain = link.previous;
 }
 
 const SoundClip* CSoundSystemClient::PickClip(const std::vector<SoundClipPtr>& clips) {
