@@ -2,11 +2,15 @@
 # make test   set up, build, and run the whole test suite
 # make bench  set up, build, and run the benchmarks
 # make sanitize  build a second tree with ASan+UBSan and run the whole suite in it (part of make test)
+# make fuzz   build the libFuzzer targets with clang-19 and run each ten times longer than make test does
 BUILD ?= build
 JOBS ?= $(shell nproc)
 CMAKE_FLAGS ?=
 WERROR := $(if $(CI),ON,OFF)
 SANITIZE_BUILD ?= $(BUILD)-sanitize
+# libFuzzer targets: their own clang-19 tree (ASan + UBSan + coverage), no tests or benchmarks in it.
+FUZZ_BUILD ?= $(BUILD)-fuzz
+FUZZ_RUN = @bash fuzz/run-fuzzers.sh $(FUZZ_BUILD)
 # Every sanitizer report fails its test: UBSan does not recover (-fno-sanitize-recover),
 # ASan stops at the first error, LSan checks at exit with only Mesa's driver suppressed.
 SANITIZE_ENV := ASAN_OPTIONS=halt_on_error=1:detect_leaks=1:detect_stack_use_after_return=1:check_initialization_order=1:strict_init_order=1 \
@@ -15,7 +19,7 @@ SANITIZE_ENV := ASAN_OPTIONS=halt_on_error=1:detect_leaks=1:detect_stack_use_aft
 # -noreset: Xvfb otherwise resets when its last client leaves and refuses the next for a moment.
 XVFB := xvfb-run -a -s "-screen 0 1280x1024x24 -nolisten tcp -noreset"
 
-.PHONY: all deps configure build test demo bench clean sanitize sanitize-build
+.PHONY: all deps configure build test demo bench clean sanitize sanitize-build fuzz fuzz-build
 
 all: build
 
@@ -33,9 +37,10 @@ SANITIZE_TEST = @echo "== sanitizer run (ASan + UBSan + LSan) in $(SANITIZE_BUIL
 	cd $(SANITIZE_BUILD) && $(SANITIZE_ENV) $(XVFB) $(CTEST)
 
 # Both trees are built first; the main suite's summary comes before the sanitizer run's.
-test: build sanitize-build
+test: build sanitize-build fuzz-build
 	@cd $(BUILD) && $(XVFB) $(CTEST)
 	$(SANITIZE_TEST)
+	$(FUZZ_RUN) 1
 
 sanitize-build: deps
 	@cmake -S . -B $(SANITIZE_BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DHX_WERROR=$(WERROR) \
@@ -44,6 +49,14 @@ sanitize-build: deps
 
 sanitize: sanitize-build
 	$(SANITIZE_TEST)
+
+fuzz-build: deps
+	@CC=clang-19 CXX=clang++-19 cmake -S . -B $(FUZZ_BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+		-DHX_FUZZ=ON -DBUILD_TESTING=OFF -DHX_BENCH=OFF $(CMAKE_FLAGS) >/dev/null
+	@cmake --build $(FUZZ_BUILD) --target hx_fuzzers -j$(JOBS)
+
+fuzz: fuzz-build
+	$(FUZZ_RUN) 10
 
 # The demo runs headless: under a private X server when there is no display
 # (hxhost itself falls back on EGL surfaceless if even that is missing).
@@ -57,4 +70,4 @@ bench: build
 	@if [ -x $(BUILD)/hx_bench ]; then ALSOFT_DRIVERS=null $(BUILD)/hx_bench --benchmark_counters_tabular=true; else echo "no benchmarks built"; fi
 
 clean:
-	rm -rf $(BUILD) $(SANITIZE_BUILD)
+	rm -rf $(BUILD) $(SANITIZE_BUILD) $(FUZZ_BUILD)

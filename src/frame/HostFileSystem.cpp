@@ -34,6 +34,8 @@ bool LoadFileSystem() {
     return g_FileSystem != nullptr;
 }
 
+void UseFileSystem(FileSystemInterface* fileSystem) { g_FileSystem = fileSystem; }
+
 void* OpenFile(const char* path) {
     return g_FileSystem && path ? g_FileSystem->Open(path, "rb", nullptr) : nullptr;
 }

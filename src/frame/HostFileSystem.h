@@ -2,9 +2,15 @@
 // loaded, every file operation behaves as for a file that does not exist.
 #pragma once
 
+class FileSystemInterface;
+
 namespace hx::fs {
 
 bool LoadFileSystem();
+
+// For programs that serve files themselves (fuzz targets): file operations
+// go to fileSystem until LoadFileSystem loads the host's module.
+void UseFileSystem(::FileSystemInterface* fileSystem);
 
 // Open with mode "rb"; null when the file cannot be opened.
 void* OpenFile(const char* path);

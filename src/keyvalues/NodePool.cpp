@@ -13,7 +13,7 @@
 namespace hx {
 namespace {
 
-constexpr std::size_t kAlign = alignof(std::max_align_t);
+[[maybe_unused]] constexpr std::size_t kAlign = alignof(std::max_align_t);
 
 std::size_t RoundUp(std::size_t n, std::size_t step) { return (n + step - 1) / step * step; }
 

@@ -31,7 +31,7 @@ private:
     };
 
     std::size_t m_BlockSize;
-    std::size_t m_BlocksPerSlab;
+    [[maybe_unused]] std::size_t m_BlocksPerSlab;  // unused when blocks come from the heap
     FreeBlock* m_Free = nullptr;
     Slab* m_Slabs = nullptr;
     std::size_t m_SlabBytes = 0;

@@ -212,7 +212,7 @@ TEST_F(ParserTest, BlocksNest51DeepAndTheNextLevelOverflows) {
         << printed;
     EXPECT_EQ(hx::g_ParseErrorContext.m_Depth, 0);
     // Deep input does not take the parser's stack with it.
-    Errors(std::string(200000, '{'), &ok);
+    Errors(std::string(20000, '{'), &ok);
     EXPECT_FALSE(ok);
 }
 

@@ -1,0 +1,102 @@
+// Arbitrary bytes through the key-values parser, as the file
+// "scripts/fuzz.txt" of a small in-memory file system in which "#include"
+// and "#base" can reach the file itself, files that lead back to it, a file
+// in a subfolder, a file with an error, and a missing file. Every tree is
+// then read, copied, merged and destroyed.
+#include <cstdarg>
+#include <cstddef>
+#include <cstdint>
+#include <cstdio>
+#include <cstring>
+#include <string>
+
+#include "MemoryFileSystem.h"
+#include "frame/CHXShared.h"
+#include "frame/HostFileSystem.h"
+#include "frame/HostTables.h"
+#include "keyvalues/EscapeTables.h"
+#include "keyvalues/KeyValues.h"
+#include "keyvalues/KeyValuesSystem.h"
+#include "keyvalues/ParseErrorContext.h"
+#include "keyvalues/TextBuffer.h"
+
+namespace {
+
+constexpr const char* kSelf = "scripts/fuzz.txt";
+
+hxfuzz::MemoryFileSystem* g_Files = nullptr;
+
+// The console formats every message, so a bad argument shows up here.
+void Print(const char* format, ...) {
+    char line[1024];
+    va_list args;
+    va_start(args, format);
+    std::vsnprintf(line, sizeof line, format, args);
+    va_end(args);
+}
+
+void* g_ConsoleTable[hx::host::kConsoleEntries] = {};
+
+void ReadEverything(hx::KeyValues* node, int depth) {
+    for (; node; node = node->NextSibling()) {
+        std::string name = node->KeyName();
+        hx::ReadInt(node, nullptr, 1);
+        hx::ReadFloat(node, nullptr, 1.0f);
+        const char* text = node->ReadString(nullptr, "fallback");
+        if (text) (void)std::strlen(text);
+        hx::LookupKey(node, name.c_str());
+        hx::ReadString(node, "a/b", "x");
+        if (depth < 200) ReadEverything(node->FirstChild(), depth + 1);
+    }
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerInitialize(int*, char***) {
+    g_ConsoleTable[hx::host::kConsolePrint] = reinterpret_cast<void*>(&Print);
+    g_ConsoleTable[hx::host::kConsolePrintAlt] = reinterpret_cast<void*>(&Print);
+    hx::CHXShared().ConnectConsole(g_ConsoleTable);
+    hx::BuildEscapeTables();
+
+    g_Files = new hxfuzz::MemoryFileSystem;
+    g_Files->Set("scripts/inc.txt",
+                 "\"included\" { \"attn\" \"0.8\" #include \"fuzz.txt\" }\n#include \"sub/more.txt\"\n");
+    g_Files->Set("scripts/base.txt",
+                 "defaults { vol 1 pitch_min 95 clips { wave a.wav } #base \"inc.txt\" }\nother { }\n");
+    g_Files->Set("scripts/sub/more.txt", "more { #include \"../fuzz.txt\" deep { x 0x00000000000000FF } }\n");
+    g_Files->Set("scripts/bad.txt", "bad { key }\n");
+    g_Files->Set("scripts/empty.txt", "");
+    hx::fs::UseFileSystem(g_Files);
+    return 0;
+}
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+    if (size > (1u << 20)) return -1;
+    // A fresh table per input, so every run starts from the same state.
+    hx::g_KeyValuesSystem.Construct();
+    std::string text(reinterpret_cast<const char*>(data), size);
+    g_Files->Set(kSelf, text);
+
+    // Through the file system, as scripts are loaded...
+    auto* fromFile = new hx::KeyValues("root");
+    fromFile->LoadFile(kSelf);
+    // ...and straight from the bytes (0 bytes included) with escapes on.
+    auto* fromBuffer = new hx::KeyValues("root");
+    fromBuffer->SetUsesEscapes(true);
+    hx::TextBuffer buffer(text.data(), static_cast<int>(text.size()));
+    fromBuffer->LoadFromBuffer(kSelf, buffer);
+
+    if (hx::g_ParseErrorContext.m_Depth != 0 || g_Files->OpenHandles() != 0) __builtin_trap();
+
+    ReadEverything(fromFile, 0);
+    if (hx::KeyValues* copy = fromBuffer->CloneTree()) {
+        copy->MergeMissing(fromFile);
+        ReadEverything(copy, 0);
+        copy->Destroy();
+    }
+    fromFile->Destroy();
+    fromBuffer->Destroy();
+    if (hx::KeyValuesSystem().LiveNodes() != 0) __builtin_trap();
+    hx::g_KeyValuesSystem.Destroy();
+    return 0;
+}

@@ -1,0 +1,56 @@
+// A host file system that serves a few files from memory, so a fuzz target
+// can reach "#include" and "#base" without touching the disk.
+#pragma once
+
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "frame/FileSystemInterface.h"
+
+namespace hxfuzz {
+
+class MemoryFileSystem final : public FileSystemInterface {
+public:
+    // Paths compare as the parser's include chain compares them ("." and
+    // "dir/.." segments dropped, "\" like "/").
+    void Set(const std::string& path, std::string contents);
+    int Opens() const { return opens_; }
+    int OpenHandles() const { return openHandles_; }
+
+    void Reserved0() override {}
+    void Reserved1() override {}
+    void Reserved2() override {}
+    void Reserved3() override {}
+    void Reserved4() override {}
+    void Reserved5() override {}
+    void Reserved6() override {}
+    void Reserved7() override {}
+    bool FileExists(const char* path) override { return Find(path) != nullptr; }
+    void Reserved9() override {}
+    void* Open(const char* path, const char* mode, const char* pathID) override;
+    void Close(void* file) override;
+    void Reserved12() override {}
+    void Reserved13() override {}
+    void Reserved14() override {}
+    unsigned int Size(void* file) override;
+    void Reserved16() override {}
+    void Reserved17() override {}
+    void Reserved18() override {}
+    void Reserved19() override {}
+    void Reserved20() override {}
+    int Read(void* dest, int count, void* file) override;
+
+private:
+    struct Handle {
+        const std::string* contents;
+        std::size_t position;
+    };
+    const std::string* Find(const char* path) const;
+
+    std::vector<std::pair<std::string, std::string>> files_;
+    int opens_ = 0;
+    int openHandles_ = 0;
+};
+
+}  // namespace hxfuzz
