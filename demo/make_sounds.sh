@@ -73,10 +73,10 @@ notes() {  # notes OUTPUT LENGTH NOTE...
     sox "${parts[@]}" "$output"
 }
 notes "$tmp/calm_notes.wav" 0.5 C4 E4 G4 C5 G4 E4 C4 G3 A3 C4 E4 A4 E4 C4 A3 E3
-sox "$tmp/calm_notes.wav" "$tmp/calm.wav" reverb 50 gain -8
+sox "$tmp/calm_notes.wav" "$tmp/calm.wav" reverb 50 gain -22
 to_flac "$tmp/calm.wav" "$out/music/calm.flac"
 notes "$tmp/drive_notes.wav" 0.25 A2 A3 E3 A3 C3 A3 E3 A3 G2 G3 D3 G3 B2 G3 D3 G3 F2 F3 C3 F3 A2 F3 C3 F3 E2 E3 B2 E3 G#2 E3 B2 E3
-sox "$tmp/drive_notes.wav" "$out/music/drive.wav" overdrive 8 gain -12 rate 22050
+sox "$tmp/drive_notes.wav" "$out/music/drive.wav" overdrive 8 gain -26 rate 22050
 
 touch "$stamp"
 echo "demo sounds made in $out"

@@ -41,15 +41,19 @@ std::string Slurp(const std::string& path) {
 
 }  // namespace
 
-HxhostResult RunHxhost(const std::vector<std::string>& args) {
-    std::vector<std::string> all{BuildDir() + "/hxhost"};
-    all.insert(all.end(), args.begin(), args.end());
-    const std::string base = ScratchDir("hxhost_run_" + std::to_string(getpid()));
+HxhostResult RunProgram(const std::vector<std::string>& args) {
+    const std::string base = ScratchDir("program_run_" + std::to_string(getpid()));
     HxhostResult r;
-    r.exitCode = Run(all, base + "/out.txt", base + "/err.txt");
+    r.exitCode = Run(args, base + "/out.txt", base + "/err.txt");
     r.out = Slurp(base + "/out.txt");
     r.err = Slurp(base + "/err.txt");
     return r;
+}
+
+HxhostResult RunHxhost(const std::vector<std::string>& args) {
+    std::vector<std::string> all{BuildDir() + "/hxhost"};
+    all.insert(all.end(), args.begin(), args.end());
+    return RunProgram(all);
 }
 
 void WriteFile(const std::string& path, const std::string& text) {
@@ -60,9 +64,8 @@ void WriteFile(const std::string& path, const std::string& text) {
 void Sox(const std::vector<std::string>& args) {
     std::vector<std::string> all{"sox", "-V1"};
     all.insert(all.end(), args.begin(), args.end());
-    const std::string base = ScratchDir("sox_run_" + std::to_string(getpid()));
-    int code = Run(all, base + "/out.txt", base + "/err.txt");
-    ASSERT_EQ(code, 0) << "sox failed: " << Slurp(base + "/err.txt");
+    HxhostResult r = RunProgram(all);
+    ASSERT_EQ(r.exitCode, 0) << "sox failed: " << r.err;
 }
 
 }  // namespace hxtest

@@ -13,6 +13,8 @@ struct HxhostResult {
 };
 
 HxhostResult RunHxhost(const std::vector<std::string>& args);
+// Any program, found on PATH when args[0] has no slash.
+HxhostResult RunProgram(const std::vector<std::string>& args);
 
 void WriteFile(const std::string& path, const std::string& text);
 // Runs sox with the arguments (no shell); fails the test when sox fails.

@@ -188,25 +188,21 @@ void FindProblems(CheckReport& report, const std::vector<Declared>& declared, Ke
         }
 
     // Names whose two indices differ: repeated names and letter-case variants.
+    // The server's index is the one it sends; the client's own lookups
+    // (blend companions, plays by name on the client) find the other.
     std::set<std::string> namesDone;
     for (const SoundRow& row : report.sounds) {
         if (!namesDone.insert(row.name).second) continue;
         std::vector<unsigned> declaredAt;
         for (const SoundRow& other : report.sounds)
             if (hx::CompareNoCase(other.name.c_str(), row.name.c_str()) == 0) declaredAt.push_back(other.index);
-        if (row.serverIndex == row.clientIndex && declaredAt.size() == 1) continue;
+        if (row.serverIndex == row.clientIndex) continue;
         std::string at;
         for (unsigned i : declaredAt) at += (at.empty() ? "" : ", ") + std::to_string(i);
-        if (row.serverIndex != row.clientIndex) {
-            add("error", "index-mismatch", row.name,
-                "the server finds \"" + row.name + "\" as " + std::to_string(row.serverIndex) +
-                    ", the client as " + std::to_string(row.clientIndex) + " (declared as " + at +
-                    ", names compared without letter case on the client)");
-        } else {
-            add("warning", "repeated-name", row.name,
-                "\"" + row.name + "\" is declared more than once (" + at + "); only " +
-                    std::to_string(row.serverIndex) + " can be played by name");
-        }
+        add("error", "index-mismatch", row.name,
+            "the server finds \"" + row.name + "\" as " + std::to_string(row.serverIndex) + ", the client as " +
+                std::to_string(row.clientIndex) + " (declared as " + at +
+                ": the server keeps the last of exactly this name, the client the first in any letter case)");
     }
 
     for (std::size_t i = 0; i < report.sounds.size(); ++i) {

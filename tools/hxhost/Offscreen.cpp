@@ -6,7 +6,9 @@
 #include <GL/glx.h>
 #include <X11/Xlib.h>
 
+#include <chrono>
 #include <cstdlib>
+#include <thread>
 #include <cstring>
 
 namespace hxhost {
@@ -45,14 +47,20 @@ public:
             error = "DISPLAY is not set";
             return false;
         }
-        display_ = XOpenDisplay(nullptr);
+        // A server that has just started over refuses for a moment.
+        for (int attempt = 0; attempt < 50 && !display_; ++attempt) {
+            display_ = XOpenDisplay(nullptr);
+            if (!display_) std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        }
         if (!display_) {
             error = std::string("cannot open X display ") + name;
             return false;
         }
+        // Single-buffered and without alpha: a 32-bit pbuffer on a 24-bit
+        // screen makes Mesa's software path fail with BadMatch on X.
         const int attributes[] = {GLX_DRAWABLE_TYPE, GLX_PBUFFER_BIT, GLX_RENDER_TYPE, GLX_RGBA_BIT,
                                   GLX_RED_SIZE, 8, GLX_GREEN_SIZE, 8, GLX_BLUE_SIZE, 8,
-                                  GLX_ALPHA_SIZE, 8, GLX_DEPTH_SIZE, 24, None};
+                                  GLX_DEPTH_SIZE, 24, GLX_DOUBLEBUFFER, False, None};
         int count = 0;
         GLXFBConfig* configs = glXChooseFBConfig(display_, DefaultScreen(display_), attributes, &count);
         if (!configs || count == 0) {

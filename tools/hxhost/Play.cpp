@@ -204,6 +204,7 @@ struct VoiceWatch {
     };
     std::map<ALuint, Seen> seen;
     int started = 0;
+    int current = 0;
     int peak = 0;
     double peakAt = 0;
     int peakMusic = 0;
@@ -230,6 +231,7 @@ struct VoiceWatch {
             before.offset = offset;
         }
         alGetError();
+        current = playing;
         if (playing > peak) {
             peak = playing;
             peakAt = t;
@@ -522,7 +524,7 @@ int RunPlay(const PlayOptions& options) {
         }
 
         voices.Frame(t);
-        progress.Show(t, voices.peak > 0 ? voices.peak : 0);
+        progress.Show(t, voices.current);
 
         // Real-time pacing: the wave writer records as time passes.
         const auto due = start + std::chrono::microseconds(static_cast<long long>((frame + 1) * 1e6 / kFramesPerSecond));
@@ -532,7 +534,7 @@ int RunPlay(const PlayOptions& options) {
         else
             worstLag = std::max(worstLag, std::chrono::duration<double>(now - due).count());
     }
-    progress.Show(scene.duration, voices.peak, true);
+    progress.Show(scene.duration, voices.current, true);
 
     // What the host saw, before the library goes.
     const std::string consoleLog = host.AllPrints();
@@ -577,9 +579,10 @@ int RunPlay(const PlayOptions& options) {
     std::printf("  messages sent       %zu, %llu bytes", messageCount, static_cast<unsigned long long>(bytes));
     for (const auto& [name, count] : messagesByName) std::printf("%s %s %d", name == messagesByName.begin()->first ? ":" : ",", name.c_str(), count);
     std::printf("\n");
-    std::printf("  music tracks used   %s\n", tracks.empty() ? "none" : "");
-    for (const auto& t : tracks) std::printf("                      %s\n", t.c_str());
-    if (worstLag > 0.05)
+    if (tracks.empty()) std::printf("  music tracks used   none\n");
+    for (std::size_t i = 0; i < tracks.size(); ++i)
+        std::printf("  %-20s%s\n", i == 0 ? "music tracks used" : "", tracks[i].c_str());
+    if (worstLag > 0.2)
         std::printf("  timing              fell behind real time by up to %.2f s\n", worstLag);
 
     int status = 0;
@@ -610,13 +613,14 @@ int RunPlay(const PlayOptions& options) {
     if (pictureTime >= 0)
         std::printf(" (%dx%d, frame at %.2f s, %s view, drawn with %s)", picture.width, picture.height,
                     pictureTime, scene.camera.view.c_str(), backend.c_str());
+    // The log as printed, without its empty lines.
     std::printf("\n\nhost console log:\n");
-    std::string indented = "  ";
-    for (char c : consoleLog) {
-        indented += c;
-        if (c == '\n') indented += "  ";
+    for (std::size_t p = 0; p < consoleLog.size();) {
+        std::size_t end = consoleLog.find('\n', p);
+        if (end == std::string::npos) end = consoleLog.size();
+        if (end > p) std::printf("  %s\n", consoleLog.substr(p, end - p).c_str());
+        p = end + 1;
     }
-    std::printf("%s\n", indented.c_str());
     return status;
 }
 

@@ -148,8 +148,12 @@ Image DrawWaveform(const WavData& wav, int width, int laneHeight, const std::vec
                 sum += double(v) * v;
             }
             const double rms = b > a ? std::sqrt(sum / double(b - a)) : 0.0;
+            // Heights on a decibel scale from -36 dBFS, so quiet sounds show too.
             const double half = laneHeight / 2.0 - 1;
-            auto row = [&](double v) { return mid - static_cast<int>(std::clamp(v, -1.0, 1.0) * half); };
+            auto row = [&](double v) {
+                const double level = std::fabs(v) < 0.016 ? 0.0 : std::clamp(1.0 + 20.0 * std::log10(std::fabs(v)) / 36.0, 0.0, 1.0);
+                return mid - static_cast<int>((v < 0 ? -level : level) * half);
+            };
             image.FillRect(x, row(hi), x + 1, row(lo) + 1, c[0] / 2, c[1] / 2, c[2] / 2);
             image.FillRect(x, row(rms), x + 1, row(-rms) + 1, c[0], c[1], c[2]);
         }

@@ -29,8 +29,8 @@ struct WavData {
 // Empty on success, otherwise what went wrong.
 std::string ReadWav(const std::string& path, WavData& wav);
 
-// A waveform of every channel, one lane each, with a tick per second and a
-// vertical line at each marker time (seconds).
+// A waveform of every channel, one lane each, heights in decibels from -36
+// dBFS, with a tick per second and a vertical line at each marker time.
 Image DrawWaveform(const WavData& wav, int width, int laneHeight, const std::vector<double>& markers);
 
 }  // namespace hxhost
