@@ -8,7 +8,10 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <SFML/System/Err.hpp>
+
 #include <map>
+#include <sstream>
 #include <set>
 #include <string>
 #include <vector>
@@ -323,6 +326,11 @@ int RunCheck(const CheckOptions& options) {
     report.scripts.push_back(kMainScript);
     for (const auto& s : options.scripts) report.scripts.push_back(s);
 
+    // The audio library reports undecodable clips on its own stream; those
+    // lines belong in the report, not scattered over the terminal.
+    std::ostringstream audioLibrary;
+    std::streambuf* previousErr = sf::err().rdbuf(audioLibrary.rdbuf());
+
     // Exactly as a game's server module and client module load them.
     server.Init();
     for (const auto& s : options.scripts) server.AddScript(s.c_str());
@@ -332,6 +340,10 @@ int RunCheck(const CheckOptions& options) {
     for (const auto& s : options.scripts) client.AddScript(s.c_str());
     client.LoadScripts(false);
     report.clientConsole = ConsoleLines();
+    sf::err().rdbuf(previousErr);
+    std::istringstream audioLines(audioLibrary.str());
+    for (std::string line; std::getline(audioLines, line);)
+        if (!line.empty()) report.audioLibrary.push_back(line);
 
     KeyValues* mainTree = nullptr;
     KeyValues* attenuations = nullptr;

@@ -63,6 +63,10 @@ std::string CheckReport::Text() const {
     };
     console("server", serverConsole);
     console("client", clientConsole);
+    if (!audioLibrary.empty()) {
+        out += "\nthe audio library's own messages\n";
+        for (const auto& l : audioLibrary) out += "  " + l + "\n";
+    }
     out += "\nproblems: " + std::to_string(Count("error")) + " errors, " + std::to_string(Count("warning")) +
            " warnings\n";
     for (const Problem& p : problems)
@@ -103,7 +107,7 @@ std::string CheckReport::Json() const {
     json doc = {{"game", game},
                 {"scripts", scripts},
                 {"sounds", sounds_},
-                {"console", {{"server", serverConsole}, {"client", clientConsole}}},
+                {"console", {{"server", serverConsole}, {"client", clientConsole}, {"audio_library", audioLibrary}}},
                 {"problems", problems_},
                 {"errors", Count("error")},
                 {"warnings", Count("warning")}};

@@ -46,6 +46,7 @@ struct CheckReport {
     std::vector<std::string> scripts;  // the main script, then the added ones
     std::vector<SoundRow> sounds;
     std::vector<std::string> serverConsole, clientConsole;  // one message a line
+    std::vector<std::string> audioLibrary;  // what the audio library wrote on its error stream
     std::vector<Problem> problems;
 
     int Count(const char* severity) const;

@@ -2,6 +2,7 @@
 // frame by frame through a scene, heard through OpenAL and seen through the
 // overlay.
 #include <AL/al.h>
+#include <AL/alc.h>
 #include <GL/gl.h>
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -341,6 +342,17 @@ int RunPlay(const PlayOptions& options) {
         fs::remove(wavPath, ec);
         setenv("ALSOFT_CONF", configPath.c_str(), 1);
         unsetenv("ALSOFT_DRIVERS");  // it would override the configuration's driver
+    }
+
+    // Without a sound card every voice of the library would fail one by one:
+    // say so once instead.
+    if (options.live) {
+        ALCdevice* device = alcOpenDevice(nullptr);
+        if (!device) {
+            std::fprintf(stderr, "hxhost: OpenAL cannot open a sound card; leave out --live to write a WAV file\n");
+            return 1;
+        }
+        alcCloseDevice(device);
     }
 
     // The overlay needs a current GL context for its Init.
