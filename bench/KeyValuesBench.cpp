@@ -3,11 +3,11 @@
 // JSON; interning of known names against std::unordered_map::find; and the
 // memory a parsed tree takes per node.
 #include <benchmark/benchmark.h>
-#include <malloc.h>
 #include <rapidjson/document.h>
 
 #include <algorithm>
 #include <cstdio>
+#include <cstring>
 #include <nlohmann/json.hpp>
 #include <random>
 #include <string>
@@ -62,21 +62,26 @@ const Corpus& TheCorpus() {
             float vol = 0.5f + 0.05f * static_cast<float>(pick(10));
             int pitchMin = 90 + pick(10);
             int pitchMax = pitchMin + pick(15);
-            int clips = 2 + pick(4);
+            int clips = 1 + pick(4);
             if (i % 25 == 0) s += "\t// " + std::string(folder) + " group\n";
             std::snprintf(line, sizeof line,
-                          "\t\"%s\"\n\t{\n\t\t\"attn\"\t\t\"%.2f\"\n\t\t\"vol\"\t\t\"%.2f\"\n"
-                          "\t\t\"pitch_min\"\t\"%d\"\n\t\t\"pitch_max\"\t\"%d\"\n\t\t\"channel\"\t\"%d\"\n",
+                          "\t\"%s\"\n\t{\n\t\t\"attn\"\t\"%.2f\"\n\t\t\"vol\"\t\"%.2f\"\n"
+                          "\t\t\"pitch_min\"\t\"%d\"\n\t\t\"pitch_max\"\t\"%d\"\n",
                           name.c_str(), static_cast<double>(attn), static_cast<double>(vol), pitchMin,
-                          pitchMax, pick(8));
+                          pitchMax);
             s += line;
             std::snprintf(line, sizeof line,
-                          "%s\"%s\":{\"attn\":%.2f,\"vol\":%.2f,\"pitch_min\":%d,\"pitch_max\":%d,"
-                          "\"channel\":%d,",
+                          "%s\"%s\":{\"attn\":%.2f,\"vol\":%.2f,\"pitch_min\":%d,\"pitch_max\":%d,",
                           i ? "," : "", name.c_str(), static_cast<double>(attn),
-                          static_cast<double>(vol), pitchMin, pitchMax, pick(8));
+                          static_cast<double>(vol), pitchMin, pitchMax);
             j += line;
-            c.names.insert(c.names.end(), {name, "attn", "vol", "pitch_min", "pitch_max", "channel"});
+            c.names.insert(c.names.end(), {name, "attn", "vol", "pitch_min", "pitch_max"});
+            if (i % 3 == 0) {
+                int channel = pick(8);
+                s += "\t\t\"channel\"\t\"" + std::to_string(channel) + "\"\n";
+                j += "\"channel\":" + std::to_string(channel) + ",";
+                c.names.push_back("channel");
+            }
             if (i % 7 == 0) {
                 s += "\t\t\"playlooped\"\t\"1\"\t// keeps going\n";
                 j += "\"playlooped\":1,";
@@ -239,37 +244,39 @@ void BM_InternNameRatio(benchmark::State& state) {
     state.counters["intern_time_vs_map"] = internNs / mapNs;  // below 1: interning is faster
 }
 
-// Memory of a parsed tree: node storage plus values, per node; and what
-// the heap hands out for them (usable size plus its chunk header).
-void CountTree(const hx::KeyValues* node, double& nodes, double& requested, double& heap) {
+// Memory of a parsed tree, per node: node storage plus values as asked
+// for, and as stored (node blocks and value pool blocks).
+void CountTree(hx::KeyValues* node, double& nodes, double& requested, double& stored) {
+    const hx::CKeyValuesSystem& system = hx::KeyValuesSystem();
     for (; node; node = node->NextSibling()) {
         nodes += 1;
         requested += sizeof(hx::KeyValues);
-        heap += static_cast<double>(malloc_usable_size(const_cast<hx::KeyValues*>(node)) + 8);
-        if (node->ValueType() == hx::ValueString) {
-            const char* text = const_cast<hx::KeyValues*>(node)->ReadString(nullptr, "");
-            requested += static_cast<double>(std::strlen(text) + 1);
-            heap += static_cast<double>(malloc_usable_size(const_cast<char*>(text)) + 8);
-        } else if (node->ValueType() == hx::ValueUInt64) {
-            requested += 8;
-            heap += 32;
+        stored += static_cast<double>(system.NodeBlockSize());
+        std::size_t value = 0;
+        if (node->ValueType() == hx::ValueString)
+            value = std::strlen(node->ReadString(nullptr, "")) + 1;
+        else if (node->ValueType() == hx::ValueUInt64)
+            value = 8;
+        if (value) {
+            requested += static_cast<double>(value);
+            stored += static_cast<double>(system.ValueStorageSize(value));
         }
-        CountTree(node->FirstChild(), nodes, requested, heap);
+        CountTree(node->FirstChild(), nodes, requested, stored);
     }
 }
 
 void BM_KeyValuesBytesPerNode(benchmark::State& state) {
     Ensure();
-    double nodes = 0, requested = 0, heap = 0;
+    double nodes = 0, requested = 0, stored = 0;
     for (auto _ : state) {
         hx::KeyValues* root = ParseScript(TheCorpus().script);
-        nodes = requested = heap = 0;
-        CountTree(root, nodes, requested, heap);
+        nodes = requested = stored = 0;
+        CountTree(root, nodes, requested, stored);
         root->Destroy();
     }
     state.counters["nodes"] = nodes;
     state.counters["bytes_per_node"] = requested / nodes;
-    state.counters["heap_bytes_per_node"] = heap / nodes;
+    state.counters["stored_bytes_per_node"] = stored / nodes;
     state.counters["script_bytes_per_node"] = static_cast<double>(TheCorpus().script.size()) / nodes;
 }
 

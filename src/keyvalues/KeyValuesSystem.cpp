@@ -13,7 +13,6 @@ constinit ModuleObject<CKeyValuesSystem> g_KeyValuesSystem;
 
 namespace {
 
-// The bucket hash and the length of name in one pass.
 // What each byte adds: its signed value, plus 32 for 'A' to 'Z'.
 struct HashWeights {
     std::uint32_t weight[256];
@@ -27,21 +26,45 @@ struct HashWeights {
 };
 constexpr HashWeights kHashWeights;
 
-// The bucket hash and the length of name in one pass, and the index key.
-// The bucket hash is weak (names such as x13 and x21 share it), so the key
-// comes from a second, independent polynomial over the same folded bytes.
-inline std::uint32_t HashAndLength(const char* name, std::size_t& length, std::uint32_t& key) {
+// The bucket hash of a name.
+inline std::uint32_t BucketHash(const char* name) {
     std::uint32_t h = 0;
-    std::uint32_t k = 5381;
-    const auto* p = reinterpret_cast<const unsigned char*>(name);
-    for (; *p; ++p) {
-        std::uint32_t w = kHashWeights.weight[*p];
-        h = 2 * h + w;
-        k = k * 33 + (w & 0xFF);
-    }
-    length = static_cast<std::size_t>(reinterpret_cast<const char*>(p) - name);
-    key = NameIndex::Mix(k);
+    for (const auto* p = reinterpret_cast<const unsigned char*>(name); *p; ++p)
+        h = 2 * h + kHashWeights.weight[*p];
     return h;
+}
+
+// Up to 8 bytes of text as one word, 'A' to 'Z' turned into 'a' to 'z'.
+inline std::uint64_t FoldedWord(const char* text, std::size_t count) {
+    std::uint64_t w = 0;
+    if (count >= 8) {
+        std::memcpy(&w, text, 8);
+    } else {
+        for (std::size_t i = 0; i < count; ++i)
+            w |= static_cast<std::uint64_t>(static_cast<unsigned char>(text[i])) << (8 * i);
+    }
+    constexpr std::uint64_t kOnes = 0x0101010101010101ull;
+    std::uint64_t low7 = w & (0x7F * kOnes);
+    std::uint64_t atLeastA = low7 + (0x80 - 'A') * kOnes;   // high bit: byte >= 'A'
+    std::uint64_t aboveZ = low7 + (0x80 - 'Z' - 1) * kOnes;  // high bit: byte > 'Z'
+    std::uint64_t upper = (atLeastA ^ aboveZ) & ~w & (0x80 * kOnes);
+    return w | (upper >> 2);
+}
+
+// The index key of a name: the bucket hash is too weak for it (x13 and x21
+// share one), so the key hashes the folded bytes a word at a time.
+inline std::uint32_t IndexKey(const char* name, std::size_t length) {
+    std::uint64_t k = 0x9E3779B97F4A7C15ull ^ length;
+    std::size_t i = 0;
+    for (; i + 8 <= length; i += 8) {
+        k = (k ^ FoldedWord(name + i, 8)) * 0xFF51AFD7ED558CCDull;
+        k ^= k >> 32;
+    }
+    if (i < length) {
+        k = (k ^ FoldedWord(name + i, length - i)) * 0xFF51AFD7ED558CCDull;
+        k ^= k >> 32;
+    }
+    return NameIndex::Mix(static_cast<std::uint32_t>(k) ^ static_cast<std::uint32_t>(k >> 29));
 }
 
 }  // namespace
@@ -95,6 +118,12 @@ char* CKeyValuesSystem::AllocateValue(std::size_t bytes, std::uint8_t& storageCl
     return static_cast<char*>(std::malloc(bytes));
 }
 
+std::size_t CKeyValuesSystem::ValueStorageSize(std::size_t bytes) const {
+    for (const NodePool& pool : m_Values)
+        if (bytes <= pool.BlockSize()) return pool.BlockSize();
+    return bytes;
+}
+
 void CKeyValuesSystem::ReleaseValue(char* value, std::uint8_t storageClass) {
     if (!value) return;
     if (storageClass >= 1 && storageClass <= 3)
@@ -103,11 +132,7 @@ void CKeyValuesSystem::ReleaseValue(char* value, std::uint8_t storageClass) {
         std::free(value);
 }
 
-std::uint32_t CKeyValuesSystem::HashName(const char* name) {
-    std::size_t length = 0;
-    std::uint32_t key = 0;
-    return HashAndLength(name, length, key);
-}
+std::uint32_t CKeyValuesSystem::HashName(const char* name) { return BucketHash(name); }
 
 const char* CKeyValuesSystem::SymbolText(KeySymbol symbol) {
     // Anything outside the records handed out reads as no name.
@@ -144,8 +169,8 @@ KeySymbol CKeyValuesSystem::AddRecord(const char* name, std::size_t length) {
     return static_cast<KeySymbol>(record - m_Strings.Base());
 }
 
-std::int64_t CKeyValuesSystem::FindEntry(const char* name, std::size_t length, std::uint32_t hash,
-                                         std::uint32_t key, bool& exact) const {
+std::int64_t CKeyValuesSystem::FindEntry(const char* name, std::size_t length, std::uint32_t key,
+                                         bool& exact) const {
     const char* base = m_Strings.Base();
     auto matches = [&](std::uint32_t offset) {
         exact = std::strcmp(base + offset, name) == 0;
@@ -154,6 +179,7 @@ std::int64_t CKeyValuesSystem::FindEntry(const char* name, std::size_t length, s
     // The empty name can match an empty bucket's entry, which the index
     // does not hold: it takes the walk.
     if (length > 0 && m_Index.Valid()) return m_Index.Find(key, matches);
+    std::uint32_t hash = BucketHash(name);
     for (const NameBucketEntry* entry = &m_Buckets[hash % kNameBuckets]; entry; entry = entry->next) {
         // Names equal but for letter case hash alike; an empty bucket's
         // entry (offset 0, hash 0) stands for the empty text.
@@ -162,8 +188,8 @@ std::int64_t CKeyValuesSystem::FindEntry(const char* name, std::size_t length, s
     return -1;
 }
 
-KeySymbol CKeyValuesSystem::AddEntry(const char* name, std::size_t length, std::uint32_t hash,
-                                     std::uint32_t key) {
+KeySymbol CKeyValuesSystem::AddEntry(const char* name, std::size_t length, std::uint32_t key) {
+    std::uint32_t hash = BucketHash(name);
     // The entry to fill: an empty bucket's inline one, else a new one
     // behind the last.
     NameBucketEntry* last = &m_Buckets[hash % kNameBuckets];
@@ -185,27 +211,25 @@ KeySymbol CKeyValuesSystem::AddEntry(const char* name, std::size_t length, std::
 
 KeySymbol CKeyValuesSystem::InternName(const char* name, bool create) {
     if (!name || !m_Buckets || !m_Strings.Base()) return InvalidKeySymbol;
-    std::size_t length = 0;
-    std::uint32_t key = 0;
-    std::uint32_t hash = HashAndLength(name, length, key);
+    std::size_t length = std::strlen(name);
+    std::uint32_t key = IndexKey(name, length);
     bool exact = false;
-    std::int64_t found = FindEntry(name, length, hash, key, exact);
+    std::int64_t found = FindEntry(name, length, key, exact);
     if (found >= 0) return static_cast<KeySymbol>(found);
     if (!create) return InvalidKeySymbol;
-    return AddEntry(name, length, hash, key);
+    return AddEntry(name, length, key);
 }
 
 KeySymbol CKeyValuesSystem::InternExactName(KeySymbol* caseBlind, const char* name, bool create) {
     if (!name || !m_Buckets || !m_Strings.Base()) return InvalidKeySymbol;
     const char* base = m_Strings.Base();
-    std::size_t length = 0;
-    std::uint32_t key = 0;
-    std::uint32_t hash = HashAndLength(name, length, key);
+    std::size_t length = std::strlen(name);
+    std::uint32_t key = IndexKey(name, length);
     bool exact = false;
-    std::int64_t found = FindEntry(name, length, hash, key, exact);
+    std::int64_t found = FindEntry(name, length, key, exact);
     if (found < 0) {
         if (!create) return InvalidKeySymbol;
-        KeySymbol symbol = AddEntry(name, length, hash, key);
+        KeySymbol symbol = AddEntry(name, length, key);
         if (symbol != InvalidKeySymbol && caseBlind) *caseBlind = symbol;
         return symbol;
     }

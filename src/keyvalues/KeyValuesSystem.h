@@ -71,6 +71,9 @@ public:
     // which, for ReleaseValue. Null when memory runs out.
     char* AllocateValue(std::size_t bytes, std::uint8_t& storageClass);
     void ReleaseValue(char* value, std::uint8_t storageClass);
+    // The bytes a value of this size occupies (its pool block, or the size
+    // itself when it comes from the heap).
+    std::size_t ValueStorageSize(std::size_t bytes) const;
 
     // Node storage holds blocks up to this size; larger requests get none.
     std::size_t NodeBlockSize() const { return m_Nodes.BlockSize(); }
@@ -83,11 +86,11 @@ private:
     // Adds a record for name to the arena; -1 (and the message) when full.
     KeySymbol AddRecord(const char* name, std::size_t length);
     // Fills entry (or a new pool entry behind it) with a new record of name.
-    KeySymbol AddEntry(const char* name, std::size_t length, std::uint32_t hash, std::uint32_t key);
+    KeySymbol AddEntry(const char* name, std::size_t length, std::uint32_t key);
     // Offset of the entry that matches name with letter case of A to Z
     // ignored, or -1; exact tells whether it matched byte for byte.
-    std::int64_t FindEntry(const char* name, std::size_t length, std::uint32_t hash,
-                           std::uint32_t key, bool& exact) const;
+    std::int64_t FindEntry(const char* name, std::size_t length, std::uint32_t key,
+                           bool& exact) const;
     std::uint32_t VariantLink(std::uint32_t offset, std::size_t length) const;
     void SetVariantLink(std::uint32_t offset, std::size_t length, std::uint32_t next);
 

@@ -77,6 +77,49 @@ ValueReading ReadValueType(const char* text, std::size_t length) {
         return special ? ReadWithCLibrary(text, end) : r;
     }
 
+    // Fastest path: -?digits[.digits] with at most 15 digits. Both numbers
+    // are exact in a double, so their quotient is the correctly rounded
+    // value strtod gives.
+    {
+        const char* p = text;
+        bool negative = *p == '-';
+        if (negative) ++p;
+        std::uint64_t mantissa = 0;
+        int digitCount = 0, fractionDigits = 0;
+        bool dot = false;
+        for (; p != end; ++p) {
+            char c = *p;
+            if (c >= '0' && c <= '9') {
+                mantissa = mantissa * 10 + static_cast<std::uint64_t>(c - '0');
+                ++digitCount;
+                fractionDigits += dot;
+            } else if (c == '.' && !dot) {
+                dot = true;
+            } else {
+                break;
+            }
+            if (digitCount > 15) break;
+        }
+        if (p == end && digitCount > 0 && digitCount <= 15) {
+            if (!dot) {
+                auto value = static_cast<std::int64_t>(mantissa);
+                if (negative) value = -value;
+                // Beyond 32 bits strtol overflows, and strtod ends where it does.
+                if (value >= INT_MIN && value <= INT_MAX) {
+                    r.type = ValueInt;
+                    r.intValue = static_cast<std::int32_t>(value);
+                }
+                return r;
+            }
+            static constexpr double kPowers[] = {1e0, 1e1, 1e2,  1e3,  1e4,  1e5,  1e6,  1e7,
+                                                 1e8, 1e9, 1e10, 1e11, 1e12, 1e13, 1e14, 1e15};
+            double value = static_cast<double>(mantissa) / kPowers[fractionDigits];
+            r.type = ValueFloat;
+            r.floatValue = static_cast<float>(negative ? -value : value);
+            return r;
+        }
+    }
+
     // Fast path: plain decimal text, where strtol and strtod agree with
     // from_chars on where each reading ends.
     bool plain = (first >= '0' && first <= '9') || first == '-' || first == '.';
