@@ -20,6 +20,11 @@ bool DecommitPages(void* start, std::size_t bytes);
 void ReleaseAddressSpace(void* start, std::size_t bytes);
 std::size_t PageSize();
 
+// True when path names a regular file (after symbolic links). The audio
+// library's readers never return on a directory or a FIFO, so files that
+// are opened by path directly are checked with this first.
+bool IsRegularFile(const char* path);
+
 // Monotonic high-resolution counter and its ticks per second.
 std::int64_t HighResCounter();
 std::int64_t HighResFrequency();

@@ -2,6 +2,7 @@
 
 #include <dlfcn.h>
 #include <sys/mman.h>
+#include <sys/stat.h>
 #include <time.h>
 #include <unistd.h>
 
@@ -22,6 +23,11 @@ void* LoadLibrary(const char* name) {
 void* FindExport(void* library, const char* name) {
     if (!library || !name) return nullptr;
     return dlsym(library, name);
+}
+
+bool IsRegularFile(const char* path) {
+    struct stat status {};
+    return path && stat(path, &status) == 0 && S_ISREG(status.st_mode);
 }
 
 void* ReserveAddressSpace(std::size_t bytes) {

@@ -5,6 +5,7 @@
 #include "frame/HostConsole.h"
 #include "frame/HostTables.h"
 #include "keyvalues/KeyValues.h"
+#include "platform/Platform.h"
 #include "sound/core/SoundBufferCache.h"
 
 namespace hx {
@@ -34,7 +35,8 @@ std::unique_ptr<SoundClip> LoadClip(const char* name) {
     }
 
     auto clip = std::unique_ptr<SoundClip>(new SoundClip{sf::SoundBuffer(), clipName});
-    if (!clip->buffer.loadFromFile(key)) {
+    // A directory or FIFO at the path would hang the audio library's reader.
+    if (!platform::IsRegularFile(fullPath) || !clip->buffer.loadFromFile(key)) {
         ConsolePrint("Failed to load: %s\n", fullPath);
         return nullptr;
     }
