@@ -1,6 +1,9 @@
 #include "sound/core/LoadClip.h"
 
+#include <SFML/Audio/InputSoundFile.hpp>
+
 #include <string>
+#include <vector>
 
 #include "frame/HostConsole.h"
 #include "frame/HostTables.h"
@@ -16,6 +19,29 @@ const char* GameDirectory() {
     auto gameDirectory = host::ClientEntryFn<host::GameDirectoryFn>(host::kGameDirectory);
     const char* dir = gameDirectory ? gameDirectory() : nullptr;
     return dir ? dir : "";
+}
+
+// Decodes the whole file into buffer, as the audio library's loadFromFile
+// does (a file with fewer samples than its header claims fails), but in
+// steps: that call sizes its sample array from the header alone, so a tiny
+// file claiming billions of samples took gigabytes or threw bad_alloc.
+bool DecodeFile(const std::string& path, sf::SoundBuffer& buffer) {
+    // A directory or FIFO at the path would hang the audio library's reader.
+    if (!platform::IsRegularFile(path.c_str())) return false;
+    sf::InputSoundFile file;
+    if (!file.openFromFile(path)) return false;
+    const sf::Uint64 claimed = file.getSampleCount();
+    constexpr sf::Uint64 kStep = 1 << 16;  // samples decoded per read
+    std::vector<sf::Int16> samples;
+    std::vector<sf::Int16> step(kStep);
+    while (samples.size() < claimed) {
+        sf::Uint64 read = file.read(step.data(), kStep);
+        if (read == 0) break;
+        samples.insert(samples.end(), step.begin(), step.begin() + static_cast<std::ptrdiff_t>(read));
+    }
+    if (samples.size() != claimed || samples.empty()) return false;
+    return buffer.loadFromSamples(samples.data(), samples.size(), file.getChannelCount(),
+                                  file.getSampleRate());
 }
 
 }  // namespace
@@ -35,8 +61,7 @@ std::unique_ptr<SoundClip> LoadClip(const char* name) {
     }
 
     auto clip = std::unique_ptr<SoundClip>(new SoundClip{sf::SoundBuffer(), clipName});
-    // A directory or FIFO at the path would hang the audio library's reader.
-    if (!platform::IsRegularFile(fullPath) || !clip->buffer.loadFromFile(key)) {
+    if (!DecodeFile(key, clip->buffer)) {
         ConsolePrint("Failed to load: %s\n", fullPath);
         return nullptr;
     }
