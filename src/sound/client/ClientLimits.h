@@ -13,5 +13,9 @@ inline constexpr float kFarVariantMinDistance = 50.0f;  // far variant only abov
 inline constexpr float kFadeSpeed = 30.0f;         // volume points per unit of host time
 inline constexpr int kMessageTextSize = 2048;      // text field buffer of the message reader
 inline constexpr int kMusicPathSize = 260;         // music path buffers (259 characters)
+// A music player buffers one second of samples, sized from the file's header:
+// a header beyond these is refused rather than trusted.
+inline constexpr unsigned kMaxMusicChannels = 8;
+inline constexpr unsigned kMaxMusicSampleRate = 384000;
 
 }  // namespace hx

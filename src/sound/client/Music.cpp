@@ -1,5 +1,7 @@
 // Music on two cross-fading tracks: finding the file for a name, choosing a
 // track, starting it, and the per-frame fade step.
+#include <SFML/Audio/InputSoundFile.hpp>
+
 #include <cstdarg>
 #include <cstdio>
 #include <cstring>
@@ -33,6 +35,16 @@ bool IsPlaying(const sf::Music* player) {
 float ClampVolume(float volume) {
     if (!(volume > 0.0f)) return 0.0f;
     return volume > 100.0f ? 100.0f : volume;
+}
+
+// The music player sizes its stream buffer as sample rate times channels from
+// the header, unchecked: a 44-byte WAV claiming 2^31 Hz took gigabytes.
+bool HeaderFitsPlayer(const char* path) {
+    sf::InputSoundFile file;
+    if (!file.openFromFile(path)) return false;
+    unsigned channels = file.getChannelCount(), rate = file.getSampleRate();
+    return channels >= 1 && channels <= kMaxMusicChannels && rate >= 1 &&
+           rate <= kMaxMusicSampleRate;
 }
 
 // A name from the server must stay inside the music folder: no absolute
@@ -105,7 +117,8 @@ void CSoundSystemClient::PlayMusic(const char* name, bool loop) {
 void CSoundSystemClient::StartTrack(int track, const char* path, bool loop) {
     sf::Music* player = client::MusicPlayer(track);
     if (!player) return;
-    if (!player->openFromFile(path)) {
+    if (!HeaderFitsPlayer(path) || !player->openFromFile(path)) {
+        player->stop();  // as a failed open does
         ConsolePrint("Couldn't play %s\n", path);
         return;
     }
