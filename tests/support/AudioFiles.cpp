@@ -36,10 +36,13 @@ bool MakeTone(const std::string& path, const Tone& tone) {
     std::string wav = tone.format == AudioFormat::Wav
                           ? path
                           : path + ".tmp" + std::to_string(getpid()) + ".wav";
-    char synth[160];
-    std::snprintf(synth, sizeof synth, "-r %d -b 16 -c %d %s synth %.6f sine %.3f", tone.rate,
-                  tone.channels, Quoted(wav).c_str(), tone.seconds, tone.frequency);
-    if (!Run(std::string("sox -q -n ") + synth + " 2>/dev/null")) return false;
+    // The path goes in as a string of its own: a fixed buffer cut long paths
+    // before "synth", and sox then wrote silence without end.
+    char effect[96];
+    std::snprintf(effect, sizeof effect, " synth %.6f sine %.3f", tone.seconds, tone.frequency);
+    if (!Run("sox -q -n -r " + std::to_string(tone.rate) + " -b 16 -c " + std::to_string(tone.channels) +
+             " " + Quoted(wav) + effect + " 2>/dev/null"))
+        return false;
     bool ok = true;
     if (tone.format == AudioFormat::Flac)
         ok = Run("flac -s -f -o " + Quoted(path) + " " + Quoted(wav));
