@@ -57,7 +57,8 @@ protected:
 
 TEST_F(HxhostCheck, ReportsEveryWholeTableProblemAndFailsInJson) {
     const std::string game = BrokenGame();
-    auto r = hxtest::RunHxhost({"check", "--game", game, "--script", "scripts/extra.txt", "--json"});
+    auto r = hxtest::RunHxhost(
+        {"check", "--game", game, "--script", "scripts/extra.txt", "--script", "scripts/absent.txt", "--json"});
     ASSERT_EQ(r.exitCode, 1) << r.err;
     json doc = json::parse(r.out);
     ASSERT_EQ(doc["sounds"].size(), 14u);
@@ -72,6 +73,7 @@ TEST_F(HxhostCheck, ReportsEveryWholeTableProblemAndFailsInJson) {
         {"attn-missing", {"named"}},
         {"far-unreachable", {"near", "nofar"}},
         {"clip-missing", {"gone"}},
+        {"script", {""}},  // the added script that is not there
     };
     for (const auto& [kind, sounds] : expected) EXPECT_EQ(soundsByKind[kind], sounds) << kind;
     // The added script's parse error, with its file and key path, as printed while loading.
@@ -83,7 +85,7 @@ TEST_F(HxhostCheck, ReportsEveryWholeTableProblemAndFailsInJson) {
                              std::string::npos;
     EXPECT_TRUE(parseErrorSeen) << doc["problems"].dump(1);
     // Only the problems listed: "ok" and the rest are clean.
-    EXPECT_EQ(doc["errors"].get<int>(), 11) << doc["problems"].dump(1);
+    EXPECT_EQ(doc["errors"].get<int>(), 12) << doc["problems"].dump(1);
 
     // The two sides disagree on repeated names and letter-case variants.
     const json& dup = doc["sounds"][1];
