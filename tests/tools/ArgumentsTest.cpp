@@ -10,6 +10,7 @@ using hxtest::RunHxhost;
 
 TEST(HxhostArguments, BadCommandLinesAreRefusedWithAMessage) {
     const std::string scratch = hxtest::ScratchDir("hxhost_arguments");
+    hxtest::WriteFile(scratch + "/scene.txt", "\"scene\" { \"timeline\" { \"wait\" \"1\" } }\n");
     struct Case {
         std::vector<std::string> args;
         std::string message;
@@ -22,7 +23,10 @@ TEST(HxhostArguments, BadCommandLinesAreRefusedWithAMessage) {
         {{"play", "--live", "--out", "x.wav"}, "--out and --live exclude each other"},
         {{"play", "--game", scratch + "/no-such-game"}, "game directory " + scratch + "/no-such-game not found"},
         {{"check", "--game", scratch + "/no-such-game"}, "not found"},
-        {{"play", "--game", scratch}, "scene " + scratch + "/scene.txt not found"},
+        {{"play", "--game", scratch, "--scene", scratch + "/none.txt"}, "scene " + scratch + "/none.txt not found"},
+        // OpenAL's configuration would cut this path at the "#" and write elsewhere.
+        {{"play", "--game", scratch, "--scene", scratch + "/scene.txt", "--out", scratch + "/a#b.wav"},
+         "the WAV path may not hold \"#\""},
     };
     for (const Case& c : cases) {
         std::string line;

@@ -38,10 +38,13 @@ constexpr int kFramesPerSecond = 60;
 constexpr int kLocalPlayer = 1;  // the host simulator's local player entity
 constexpr ALuint kHighestSourceProbed = 2048;
 
+// The WAV path reaches the wave writer through OpenAL's configuration file,
+// whose reader ends a value at a "#" (a comment) or a line end and trims
+// blanks: such a path would name another file, so it is refused.
 bool SafeForConfig(const std::string& path) {
     for (unsigned char c : path)
-        if (c < 32 || c == 127) return false;
-    return true;
+        if (c < 32 || c == 127 || c == '#') return false;
+    return !path.empty() && path.back() != ' ';
 }
 
 std::string Absolute(const std::string& path) {
@@ -319,7 +322,8 @@ int RunPlay(const PlayOptions& options) {
     std::string configPath;
     if (!wavPath.empty()) {
         if (!SafeForConfig(wavPath)) {
-            std::fprintf(stderr, "hxhost: the WAV path may not hold control characters\n");
+            std::fprintf(stderr, "hxhost: the WAV path may not hold \"#\", control characters or a trailing blank: %s\n",
+                         wavPath.c_str());
             return 2;
         }
         char name[] = "/tmp/hxhost-alsoft-XXXXXX";
