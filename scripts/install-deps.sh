@@ -6,7 +6,8 @@ set -euo pipefail
 
 PACKAGES=(
     g++ cmake make pkg-config
-    libsfml-dev libopenal-dev libglew-dev libgl-dev libegl-dev libx11-dev libgl1-mesa-dri
+    libsfml-dev libopenal-dev libopenal1 libflac12 libvorbis0a libvorbisfile3 libvorbisenc2 libogg0
+    libglew-dev libgl-dev libegl-dev libx11-dev libgl1-mesa-dri
     xvfb xauth
     sox libsox-fmt-all flac vorbis-tools
     libgtest-dev libbenchmark-dev rapidjson-dev nlohmann-json3-dev libpng-dev

@@ -38,10 +38,12 @@ bool MakeTone(const std::string& path, const Tone& tone) {
                           : path + ".tmp" + std::to_string(getpid()) + ".wav";
     // The path goes in as a string of its own: a fixed buffer cut long paths
     // before "synth", and sox then wrote silence without end.
-    char effect[96];
-    std::snprintf(effect, sizeof effect, " synth %.6f sine %.3f", tone.seconds, tone.frequency);
-    if (!Run("sox -q -n -r " + std::to_string(tone.rate) + " -b 16 -c " + std::to_string(tone.channels) +
-             " " + Quoted(wav) + effect + " 2>/dev/null"))
+    char numbers[96];
+    std::snprintf(numbers, sizeof numbers, "-r %d -b 16 -c %d", tone.rate, tone.channels);
+    char synth[96];
+    std::snprintf(synth, sizeof synth, " synth %.6f sine %.3f", tone.seconds, tone.frequency);
+    // The type is named, so the file name needs no extension.
+    if (!Run(std::string("sox -q -n ") + numbers + " -t wav " + Quoted(wav) + synth + " 2>/dev/null"))
         return false;
     bool ok = true;
     if (tone.format == AudioFormat::Flac)

@@ -1,0 +1,108 @@
+// Clip files are decoded once per full path for the life of the module; each
+// clip still holds its own copy of the samples.
+#include <gtest/gtest.h>
+
+#include <SFML/Audio/SoundBuffer.hpp>
+
+#include <string>
+#include <vector>
+
+#include "support/SoundClientFixture.h"
+
+namespace {
+
+using hxtest::Key;
+using hxtest::SoundScript;
+
+std::vector<sf::Int16> Samples(const sf::SoundBuffer& buffer) {
+    return std::vector<sf::Int16>(buffer.getSamples(), buffer.getSamples() + buffer.getSampleCount());
+}
+
+std::vector<sf::Int16> DecodeFile(const std::string& path) {
+    sf::SoundBuffer buffer;
+    EXPECT_TRUE(buffer.loadFromFile(path)) << path;
+    return Samples(buffer);
+}
+
+class SoundClipCache : public hxtest::SoundClientTest {
+protected:
+    SoundClipCache() : SoundClientTest("sound-clip-cache") {}
+    std::size_t CacheSize() const { return hx::g_SoundBufferCache.Get().Size(); }
+};
+
+TEST_F(SoundClipCache, AFileIsDecodedOnceEvenAfterItChangesOnDisk) {
+    ASSERT_TRUE(game.Tone("misc/talk.wav", {hxtest::AudioFormat::Wav, 1, 22050, 0.05, 300}));
+    const std::vector<sf::Int16> first = DecodeFile(game.ClipPath("misc/talk.wav"));
+    Load(SoundScript().Definition("one").Definition("two", Key("clip", "misc/talk.wav")).Text());
+    ASSERT_NE(At(0).clip, nullptr);
+    ASSERT_NE(At(1).clip, nullptr);
+    EXPECT_NE(At(0).clip.get(), At(1).clip.get());
+    EXPECT_NE(At(0).clip->buffer.getSamples(), At(1).clip->buffer.getSamples());  // own copies
+    EXPECT_EQ(Samples(At(0).clip->buffer), first);
+    EXPECT_EQ(Samples(At(1).clip->buffer), first);
+    EXPECT_EQ(CacheSize(), 1u);
+
+    ASSERT_TRUE(game.Tone("misc/talk.wav", {hxtest::AudioFormat::Wav, 2, 44100, 0.2, 900}));
+    ASSERT_NE(DecodeFile(game.ClipPath("misc/talk.wav")), first);
+    game.Write("scripts/later.txt", SoundScript().Definition("three").Text());
+    sound()->AddScript("scripts/later.txt");
+    sound()->LoadScripts(false);
+    ASSERT_EQ(Definitions().size(), 3u);
+    EXPECT_EQ(Samples(At(2).clip->buffer), first);
+    sound()->LoadScripts(true);
+    ASSERT_EQ(Definitions().size(), 3u);
+    for (SoundIndex i = 0; i < 3; ++i) {
+        ASSERT_NE(At(i).clip, nullptr);
+        EXPECT_EQ(Samples(At(i).clip->buffer), first) << i;
+        EXPECT_EQ(At(i).clip->buffer.getChannelCount(), 1u);
+    }
+    EXPECT_EQ(CacheSize(), 1u);
+    EXPECT_TRUE(host().Prints().empty());
+}
+
+TEST_F(SoundClipCache, PathsDifferingInLetterCaseAreTwoEntries) {
+    ASSERT_TRUE(game.Tone("misc/talk.wav", {hxtest::AudioFormat::Wav, 1, 22050, 0.05, 300}));
+    ASSERT_TRUE(game.Tone("Misc/Talk.wav", {hxtest::AudioFormat::Flac, 1, 22050, 0.07, 800}));
+    Load(SoundScript().Definition("lower").Definition("upper", Key("clip", "Misc/Talk.wav")).Text());
+    EXPECT_EQ(CacheSize(), 2u);
+    EXPECT_EQ(Samples(At(0).clip->buffer), DecodeFile(game.ClipPath("misc/talk.wav")));
+    EXPECT_EQ(Samples(At(1).clip->buffer), DecodeFile(game.ClipPath("Misc/Talk.wav")));
+    EXPECT_EQ(At(1).clip->name, "Misc/Talk.wav");
+}
+
+TEST_F(SoundClipCache, AFailedFileIsTriedAgainAtEveryReference) {
+    Load(SoundScript().Definition("a", Key("clip", "late.wav")).Definition("b", Key("clip", "late.wav")).Text());
+    const std::string failed = "Failed to load: " + game.ClipPath("late.wav") + "\n";
+    EXPECT_EQ(host().Prints(), (std::vector<std::string>{failed, failed}));
+    EXPECT_EQ(At(0).clip, nullptr);
+    EXPECT_EQ(CacheSize(), 0u);
+
+    ASSERT_TRUE(game.Tone("late.wav"));
+    host().ClearPrints();
+    sound()->LoadScripts(true);
+    EXPECT_TRUE(host().Prints().empty());
+    ASSERT_NE(At(0).clip, nullptr);
+    ASSERT_NE(At(1).clip, nullptr);
+    EXPECT_EQ(CacheSize(), 1u);
+}
+
+TEST_F(SoundClipCache, FullPathsAreCutTo255Characters) {
+    const std::string prefix = game.Path() + "/sound/";
+    ASSERT_LT(prefix.size(), 200u);
+    const std::string cutName = std::string(255 - prefix.size(), 'n');
+    ASSERT_TRUE(game.Tone(cutName));
+    // Two long names that agree up to the cut both open the file at the cut path.
+    Load(SoundScript()
+             .Definition("long1", Key("clip", cutName + "-first.wav"))
+             .Definition("long2", Key("clip", cutName + "-second.wav"))
+             .Definition("missing", Key("clip", std::string(300, 'm')))
+             .Text());
+    ASSERT_NE(At(0).clip, nullptr);
+    ASSERT_NE(At(1).clip, nullptr);
+    EXPECT_EQ(At(0).clip->name, cutName + "-first.wav");
+    EXPECT_EQ(CacheSize(), 1u);
+    const std::string cutMissing = (prefix + std::string(300, 'm')).substr(0, 255);
+    EXPECT_EQ(host().Prints(), std::vector<std::string>{"Failed to load: " + cutMissing + "\n"});
+}
+
+}  // namespace
