@@ -35,10 +35,7 @@ bool CSoundSystemClient::ParseSoundDefinition(SoundIndex index, KeyValues* node,
                                               KeyValues* attenuations) {
     std::unique_ptr<SoundDefinition> definition = BuildSoundDefinition(node, attenuations);
     if (!definition) return false;
-    bool tableEmpty = definitionsByIndex.empty();
-    std::unique_ptr<SoundDefinition>& slot = definitionsByIndex[index];
-    nameIndex.Stored(index, slot.get(), definition->name, tableEmpty);
-    slot = std::move(definition);
+    StoreDefinition(index, std::move(definition));
     return true;
 }
 
