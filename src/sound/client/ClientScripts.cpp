@@ -21,9 +21,12 @@ void CSoundSystemClient::LoadScripts(bool reload) {
     if (scriptsLoaded) return;
     ScriptWalkOptions options;
     options.keepAttenuations = true;
+    const DefinitionKeySymbols keys = DefinitionKeySymbols::Intern();
     WalkSoundScripts(addedScripts, options,
-                     [this](SoundIndex index, KeyValues* definition, KeyValues* attenuations) {
-                         ParseSoundDefinition(index, definition, attenuations);
+                     [this, &keys](SoundIndex index, KeyValues* definition, KeyValues* attenuations) {
+                         // As ParseSoundDefinition, with the key names interned once.
+                         if (auto parsed = BuildSoundDefinition(definition, attenuations, keys))
+                             StoreDefinition(index, std::move(parsed));
                      });
 }
 

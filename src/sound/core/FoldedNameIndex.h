@@ -14,29 +14,19 @@
 #include <memory>
 #include <string>
 #include <string_view>
-#include <unordered_map>
 
 #include "ISoundSystem.h"
+#include "sound/core/NameHashTable.h"
 #include "sound/core/SoundDefinition.h"
 
 namespace hx {
-
-// Hash and equality of names with ASCII letter case ignored.
-struct FoldedNameHash {
-    using is_transparent = void;
-    std::size_t operator()(std::string_view name) const noexcept;
-};
-struct FoldedNameEqual {
-    using is_transparent = void;
-    bool operator()(std::string_view a, std::string_view b) const noexcept;
-};
 
 class FoldedNameIndex {
 public:
     using Definitions = std::map<SoundIndex, std::unique_ptr<SoundDefinition>>;
 
     void Clear() {
-        lowest_.clear();
+        lowest_.Clear();
         stale_ = false;
     }
 
@@ -51,7 +41,7 @@ public:
 private:
     void Rebuild(const Definitions& definitions);
 
-    std::unordered_map<std::string, SoundIndex, FoldedNameHash, FoldedNameEqual> lowest_;
+    NameHashTable<true, SoundIndex> lowest_;
     bool stale_ = false;
 };
 

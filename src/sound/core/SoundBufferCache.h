@@ -2,12 +2,14 @@
 // decoded once however often the scripts name it or are reloaded. Paths are
 // compared byte for byte, so two spellings of one file are two entries. An
 // entry is never replaced: a file changed on disk keeps its first samples.
+// Hashed rather than ordered: every clip reference looks its path up, and
+// paths under one game directory share long prefixes.
 #pragma once
 
 #include <SFML/Audio/SoundBuffer.hpp>
 
-#include <map>
 #include <string>
+#include <unordered_map>
 
 #include "frame/ModuleObject.h"
 
@@ -26,7 +28,7 @@ public:
     std::size_t Size() const { return buffers_.size(); }
 
 private:
-    std::map<std::string, sf::SoundBuffer> buffers_;
+    std::unordered_map<std::string, sf::SoundBuffer> buffers_;
 };
 
 // Constructed at module load, after the service registrations and before the

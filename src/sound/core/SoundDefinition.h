@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "keyvalues/KeySymbol.h"
 #include "sound/core/SoundClip.h"
 
 namespace hx {
@@ -59,9 +60,26 @@ inline constexpr int kChannelAuto = 0;
 // included) is CHAN_AUTO.
 int ChannelNumber(const char* text);
 
+// The keys a definition reads.
+enum DefinitionKey : int {
+    kKeyAttn, kKeyChannel, kKeyPitch, kKeyPitchMin, kKeyPitchMax, kKeyVol,
+    kKeyVolVar, kKeyPlaylooped, kKeyMaxDistance, kKeyBlend, kKeyClips, kKeyClip,
+    kKeyClipsLocal, kKeyClipLocal, kKeyClipsFar, kKeyClipFar,
+    kDefinitionKeyCount
+};
+
+// The case-blind symbols of those key names, interned once per load rather
+// than once per read.
+struct DefinitionKeySymbols {
+    KeySymbol symbol[kDefinitionKeyCount];
+    static DefinitionKeySymbols Intern();
+};
+
 // Parses one child of a "SoundDefs" block against the main script's
 // "attenuations" block (may be null) and loads its clips. Null only for a
 // null node. Clips that fail to load are reported by LoadClip and left out.
 std::unique_ptr<SoundDefinition> BuildSoundDefinition(KeyValues* node, KeyValues* attenuations);
+std::unique_ptr<SoundDefinition> BuildSoundDefinition(KeyValues* node, KeyValues* attenuations,
+                                                      const DefinitionKeySymbols& symbols);
 
 }  // namespace hx

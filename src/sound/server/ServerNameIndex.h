@@ -12,7 +12,8 @@
 #include <map>
 #include <string>
 #include <string_view>
-#include <unordered_map>
+
+#include "sound/core/NameHashTable.h"
 
 namespace hx {
 
@@ -23,20 +24,20 @@ public:
     using Table = std::map<std::string, std::int32_t>;
     using Entry = Table::value_type;
 
-    void Clear() { byKey_.clear(); }
+    void Clear() { byKey_.Clear(); }
 
     // A name just inserted into the table (entries are never removed one by
     // one: the table is only emptied as a whole, with Clear).
     void Note(const Entry& entry) {
         std::string_view key = KeyOf(entry.first);
-        auto [it, inserted] = byKey_.try_emplace(key, &entry);
-        if (!inserted && entry.first < it->second->first) it->second = &entry;
+        auto [first, inserted] = byKey_.Insert(key, &entry);
+        if (!inserted && entry.first < (*first)->first) *first = &entry;
     }
 
     const Entry* Find(const char* name) const {
         std::string_view key(name, strnlen(name, kServerNameCompareBytes));
-        auto it = byKey_.find(key);
-        return it == byKey_.end() ? nullptr : it->second;
+        const Entry* const* first = byKey_.Find(key);
+        return first ? *first : nullptr;
     }
 
 private:
@@ -44,7 +45,7 @@ private:
         return std::string_view(name.data(), std::min(name.size(), kServerNameCompareBytes));
     }
 
-    std::unordered_map<std::string_view, const Entry*> byKey_;
+    NameHashTable<false, const Entry*> byKey_;
 };
 
 }  // namespace hx

@@ -1,0 +1,293 @@
+// Sound script loading and name lookups on a generated game: 10,000
+// definitions naming 200 distinct clip files (WAV, FLAC and Ogg Vorbis).
+//
+//   ServerLoadScripts      a forced reload of the server's name table
+//   ClientLoadScriptsCold  the client's first load in a fresh module (empty
+//                          clip cache), against its floor measured in the
+//                          same iteration: decoding the 200 files once plus one
+//                          buffer copy per clip reference ("vs_floor")
+//   ClientLoadScriptsWarm  a forced reload with every file cached
+//   Server/ClientGetSoundIndex  one pass over all names in shuffled order,
+//                          against std::unordered_map::find of the same names
+//                          in the same iteration ("vs_map")
+#include <benchmark/benchmark.h>
+
+#include <SFML/Audio/SoundBuffer.hpp>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <memory>
+#include <random>
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+#include "HostSimulator.h"
+#include "frame/CHXShared.h"
+#include "frame/HostFileSystem.h"
+#include "keyvalues/EscapeTables.h"
+#include "keyvalues/KeyValuesSystem.h"
+#include "sound/client/SoundSystemClient.h"
+#include "sound/core/SoundBufferCache.h"
+#include "sound/server/SoundSystem.h"
+#include "support/AudioFiles.h"
+
+namespace {
+
+constexpr int kDefinitions = 10000;
+constexpr int kClipFiles = 200;
+
+using Clock = std::chrono::steady_clock;
+double Seconds(Clock::time_point since) {
+    return std::chrono::duration<double>(Clock::now() - since).count();
+}
+
+struct SoundBench {
+    std::string gameDir;
+    std::vector<std::string> clipPaths;   // full paths of the 200 files
+    std::vector<int> clipReferences;      // file of every clip reference, in load order
+    std::vector<std::string> definitionNames;  // in script order
+    std::vector<std::string> lookupNames;      // the same, shuffled
+    std::unique_ptr<hx::CSoundSystem> server;
+    std::unique_ptr<hx::CSoundSystemClient> client;
+    // The audio library closes its device when its last object goes and
+    // starts from scratch when the next one comes; a running game always has
+    // its voices, so the device stays open here too.
+    std::unique_ptr<sf::SoundBuffer> keepDeviceOpen;
+
+    // The module objects the sound systems need, built as the module does;
+    // other benchmarks in this program may have torn them down.
+    void Prepare() {
+        auto& host = hxsim::HostSimulator::Get();
+        if (!hx::g_KeyValuesSystem.Live()) {
+            hx::g_KeyValuesSystem.Construct();
+            hx::BuildEscapeTables();
+        }
+        if (!hx::g_SoundBufferCache.Live()) hx::g_SoundBufferCache.Construct();
+        host.SetGameDirectory(gameDir);
+        hx::CHXShared shared;
+        shared.ConnectConsole(host.ConsoleTable());
+        shared.ConnectServerEngine(host.ServerTable());
+        shared.ConnectClientEngine(host.ClientTable());
+        host.ClearPrints();
+    }
+
+    void FreshClient() {
+        client.reset();
+        hx::g_SoundBufferCache.Construct();  // empty: every file decodes again
+        client = std::make_unique<hx::CSoundSystemClient>();
+    }
+};
+
+std::string Quote(const std::string& text) { return "\"" + text + "\""; }
+
+bool Build(SoundBench& b) {
+    namespace fs = std::filesystem;
+    b.gameDir = std::string(HX_BENCH_SCRATCH_DIR) + "/sound-scripts";
+    fs::create_directories(b.gameDir + "/scripts");
+    std::mt19937 random(20261218);
+
+    // Clip files: short effects of 0.05 to 0.15 s, a quarter of them stereo.
+    std::vector<std::string> clipNames;
+    const char* extensions[] = {".wav", ".flac", ".ogg"};
+    for (int i = 0; i < kClipFiles; ++i) {
+        hxtest::Tone tone;
+        tone.format = i % 5 == 3 ? hxtest::AudioFormat::Flac
+                      : i % 5 == 4 ? hxtest::AudioFormat::Ogg
+                                   : hxtest::AudioFormat::Wav;
+        tone.channels = i % 4 == 0 ? 2 : 1;
+        tone.rate = 22050;
+        tone.seconds = 0.05 + 0.1 * (i % 11) / 10.0;
+        tone.frequency = 200.0 + 7.0 * i;
+        char name[64];
+        std::snprintf(name, sizeof name, "bench/group%02d/clip_%03d%s", i % 10, i,
+                      extensions[static_cast<int>(tone.format)]);
+        clipNames.push_back(name);
+        std::string path = b.gameDir + "/sound/" + name;
+        b.clipPaths.push_back(path);
+        if (!fs::exists(path) && !hxtest::MakeTone(path, tone)) return false;
+    }
+
+    // The script, with the keys real scripts use.
+    const char* attenuations[] = {"ATTN_NONE", "ATTN_NORM", "ATTN_IDLE", "ATTN_STATIC"};
+    const char* channels[] = {"CHAN_AUTO", "CHAN_WEAPON", "CHAN_VOICE", "CHAN_ITEM", "CHAN_BODY"};
+    std::string text = "\"sounds\"\n{\n\t\"attenuations\"\n\t{\n";
+    text += "\t\t\"ATTN_NONE\" \"0\"\n\t\t\"ATTN_NORM\" \"0.8\"\n\t\t\"ATTN_IDLE\" \"2\"\n"
+            "\t\t\"ATTN_STATIC\" \"1.25\"\n\t}\n\t\"SoundDefs\"\n\t{\n";
+    auto clip = [&]() {
+        int file = static_cast<int>(random() % kClipFiles);
+        b.clipReferences.push_back(file);
+        return Quote(clipNames[static_cast<std::size_t>(file)]);
+    };
+    for (int i = 0; i < kDefinitions; ++i) {
+        char name[64];
+        std::snprintf(name, sizeof name, "%s/%s_%05d", i % 3 ? "weapons" : "ambient",
+                      i % 2 ? "Fire" : "impact", i);
+        b.lookupNames.push_back(name);
+        text += "\t\t// definition " + std::to_string(i) + "\n\t\t" + Quote(name) + "\n\t\t{\n";
+        text += "\t\t\t\"channel\" " + Quote(channels[random() % 5]) + "\n";
+        if (random() % 4)
+            text += "\t\t\t\"attn\" " + Quote(attenuations[random() % 4]) + "\n";
+        else
+            text += "\t\t\t\"attn\" \"0.6\"\n";
+        text += "\t\t\t\"vol\" \"0.85\"\n";
+        if (random() % 2) text += "\t\t\t\"pitch_min\" \"0.95\"\n\t\t\t\"pitch_max\" \"1.05\"\n";
+        if (random() % 8 == 0) text += "\t\t\t\"playlooped\" \"1\"\n\t\t\t\"maxDistance\" \"1200\"\n";
+        unsigned shape = random() % 20;
+        if (shape < 14) {
+            text += "\t\t\t\"clip\" " + clip() + "\n";
+        } else {
+            int count = 2 + static_cast<int>(shape % 2);
+            text += "\t\t\t\"clips\"\n\t\t\t{\n";
+            for (int k = 0; k < count; ++k)
+                text += "\t\t\t\t\"" + std::to_string(k + 1) + "\" " + clip() + "\n";
+            text += "\t\t\t}\n";
+        }
+        if (shape == 19) text += "\t\t\t\"clip_far\" " + clip() + "\n";
+        text += "\t\t}\n";
+    }
+    text += "\t}\n}\n";
+    std::ofstream(b.gameDir + "/scripts/sounds.txt", std::ios::binary | std::ios::trunc) << text;
+
+    b.definitionNames = b.lookupNames;
+    std::shuffle(b.lookupNames.begin(), b.lookupNames.end(), random);
+
+    auto& host = hxsim::HostSimulator::Get();
+    if (!host.LoadFileSystemModule(HX_BENCH_FILESYSTEM_PATH)) return false;
+    b.Prepare();
+    if (!hx::fs::LoadFileSystem()) return false;
+    b.keepDeviceOpen = std::make_unique<sf::SoundBuffer>();
+    b.server = std::make_unique<hx::CSoundSystem>();
+    b.client = std::make_unique<hx::CSoundSystemClient>();
+    return true;
+}
+
+SoundBench* Bench(benchmark::State& state) {
+    // Left to the end of the process on purpose: its audio objects must not
+    // outlive the audio library's own teardown at exit.
+    static SoundBench* bench = new SoundBench;
+    static bool built = Build(*bench);
+    if (!built) {
+        state.SkipWithError("could not build the benchmark's game directory");
+        return nullptr;
+    }
+    bench->Prepare();
+    return bench;
+}
+
+void ServerLoadScripts(benchmark::State& state) {
+    SoundBench* b = Bench(state);
+    if (!b) return;
+    ISoundSystem* server = b->server.get();
+    for (auto _ : state) server->LoadScripts(true);
+    if (server->GetSoundIndex(b->lookupNames[0].c_str()) == SOUND_INDEX_INVALID)
+        state.SkipWithError("server numbered nothing");
+    state.counters["definitions/s"] =
+        benchmark::Counter(kDefinitions, benchmark::Counter::kIsIterationInvariantRate);
+}
+BENCHMARK(ServerLoadScripts)->Unit(benchmark::kMillisecond);
+
+struct FloorTimes {
+    double decode = 0, total = 0;
+};
+
+// Decoding every file once, then one copy per clip reference.
+FloorTimes ClientLoadFloor(const SoundBench& b) {
+    std::vector<sf::SoundBuffer> decoded(b.clipPaths.size());
+    std::vector<sf::SoundBuffer> copies;
+    copies.reserve(b.clipReferences.size());
+    Clock::time_point start = Clock::now();
+    FloorTimes times;
+    for (std::size_t i = 0; i < b.clipPaths.size(); ++i) decoded[i].loadFromFile(b.clipPaths[i]);
+    times.decode = Seconds(start);
+    for (int file : b.clipReferences) copies.emplace_back(decoded[static_cast<std::size_t>(file)]);
+    times.total = Seconds(start);
+    benchmark::DoNotOptimize(copies.data());
+    return times;
+}
+
+void ClientLoadScriptsCold(benchmark::State& state) {
+    SoundBench* b = Bench(state);
+    if (!b) return;
+    // The audio library grows its buffer tables once, on the first 15,000
+    // buffers of the process; pay that up front.
+    b->client.reset();
+    ClientLoadFloor(*b);
+    double ours = 0, floor = 0, decode = 0;
+    for (auto _ : state) {
+        b->FreshClient();
+        Clock::time_point start = Clock::now();
+        b->client->LoadScripts(false);
+        double seconds = Seconds(start);
+        state.SetIterationTime(seconds);
+        ours += seconds;
+        b->client.reset();  // frees the clips before the floor makes its own
+        FloorTimes times = ClientLoadFloor(*b);
+        floor += times.total;
+        decode += times.decode;
+        b->client = std::make_unique<hx::CSoundSystemClient>();
+    }
+    if (!hxsim::HostSimulator::Get().Prints().empty())
+        state.SkipWithError(hxsim::HostSimulator::Get().Prints().front().c_str());
+    state.counters["floor_decode_ms"] = 1000.0 * decode / static_cast<double>(state.iterations());
+    state.counters["floor_ms"] = 1000.0 * floor / static_cast<double>(state.iterations());
+    state.counters["vs_floor"] = ours / floor;
+    state.counters["clip_refs"] = static_cast<double>(b->clipReferences.size());
+}
+BENCHMARK(ClientLoadScriptsCold)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(5);
+
+void ClientLoadScriptsWarm(benchmark::State& state) {
+    SoundBench* b = Bench(state);
+    if (!b) return;
+    b->client->LoadScripts(true);
+    for (auto _ : state) b->client->LoadScripts(true);
+    state.counters["definitions/s"] =
+        benchmark::Counter(kDefinitions, benchmark::Counter::kIsIterationInvariantRate);
+}
+BENCHMARK(ClientLoadScriptsWarm)->Unit(benchmark::kMillisecond)->Iterations(5);
+
+// One pass of each per iteration, alternating, so both see the same machine.
+void LookupAgainstMap(benchmark::State& state, ISoundSystem* sound, const SoundBench& b) {
+    // Filled in script order, as the sound systems fill their tables.
+    std::unordered_map<std::string, SoundIndex> map;
+    for (std::size_t i = 0; i < b.definitionNames.size(); ++i)
+        map.emplace(b.definitionNames[i], static_cast<SoundIndex>(i));
+    double ours = 0, baseline = 0;
+    SoundIndex sink = 0;
+    for (auto _ : state) {
+        Clock::time_point start = Clock::now();
+        for (const std::string& name : b.lookupNames) sink += sound->GetSoundIndex(name.c_str());
+        double seconds = Seconds(start);
+        state.SetIterationTime(seconds);
+        ours += seconds;
+        start = Clock::now();
+        for (const std::string& name : b.lookupNames) sink += map.find(name)->second;
+        baseline += Seconds(start);
+    }
+    benchmark::DoNotOptimize(sink);
+    double lookups = static_cast<double>(state.iterations()) * static_cast<double>(b.lookupNames.size());
+    state.counters["ns/lookup"] = 1e9 * ours / lookups;
+    state.counters["map_ns/lookup"] = 1e9 * baseline / lookups;
+    state.counters["vs_map"] = ours / baseline;
+}
+
+void ServerGetSoundIndex(benchmark::State& state) {
+    SoundBench* b = Bench(state);
+    if (!b) return;
+    b->server->LoadScripts(true);
+    LookupAgainstMap(state, b->server.get(), *b);
+}
+BENCHMARK(ServerGetSoundIndex)->UseManualTime()->Unit(benchmark::kMicrosecond);
+
+void ClientGetSoundIndex(benchmark::State& state) {
+    SoundBench* b = Bench(state);
+    if (!b) return;
+    if (b->client->Definitions().empty()) b->client->LoadScripts(true);
+    LookupAgainstMap(state, b->client.get(), *b);
+}
+BENCHMARK(ClientGetSoundIndex)->UseManualTime()->Unit(benchmark::kMicrosecond);
+
+}  // namespace

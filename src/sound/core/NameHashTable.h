@@ -1,0 +1,146 @@
+// A compact open-addressing table from a name to a value, for the two
+// GetSoundIndex lookups: names live in one arena, slots keep the full hash,
+// so a lookup usually touches one slot and one name. With FoldCase, ASCII
+// letters compare and hash without regard to case; other bytes as they are.
+#pragma once
+
+#include <cstdint>
+#include <cstring>
+#include <string_view>
+#include <utility>
+#include <vector>
+
+namespace hx {
+
+namespace name_hash {
+
+inline constexpr std::uint64_t kOnes = 0x0101010101010101ULL;
+inline constexpr std::uint64_t kHighBits = 0x8080808080808080ULL;
+
+// Lower-cases the ASCII capitals among eight bytes at once.
+inline std::uint64_t FoldWord(std::uint64_t x) {
+    std::uint64_t low7 = x & ~kHighBits;
+    std::uint64_t atLeastA = low7 + (0x80 - 'A') * kOnes;
+    std::uint64_t aboveZ = low7 + (0x80 - 'Z' - 1) * kOnes;
+    std::uint64_t upper = atLeastA & ~aboveZ & ~x & kHighBits;
+    return x | (upper >> 2);
+}
+
+inline std::uint64_t LoadWord(const char* p) {
+    std::uint64_t w;
+    std::memcpy(&w, p, sizeof w);
+    return w;
+}
+
+inline std::uint64_t LoadTail(const char* p, std::size_t n) {
+    std::uint64_t w = 0;
+    std::memcpy(&w, p, n);
+    return w;
+}
+
+template <bool FoldCase>
+inline std::uint64_t Word(std::uint64_t w) {
+    if constexpr (FoldCase) return FoldWord(w);
+    return w;
+}
+
+template <bool FoldCase>
+inline std::uint64_t Hash(std::string_view name) {
+    const char* p = name.data();
+    std::size_t n = name.size();
+    std::uint64_t h = 0x84222325CBF29CE4ULL ^ (n * 0x9E3779B97F4A7C15ULL);
+    auto mix = [&h](std::uint64_t w) {
+        h = (h ^ w) * 0xBF58476D1CE4E5B9ULL;
+        h ^= h >> 31;
+    };
+    for (; n >= 8; p += 8, n -= 8) mix(Word<FoldCase>(LoadWord(p)));
+    if (n) mix(Word<FoldCase>(LoadTail(p, n)));
+    return h ^ (h >> 29);
+}
+
+template <bool FoldCase>
+inline bool Equal(const char* a, const char* b, std::size_t n) {
+    if constexpr (!FoldCase) return std::memcmp(a, b, n) == 0;
+    for (; n >= 8; a += 8, b += 8, n -= 8)
+        if (FoldWord(LoadWord(a)) != FoldWord(LoadWord(b))) return false;
+    return n == 0 || FoldWord(LoadTail(a, n)) == FoldWord(LoadTail(b, n));
+}
+
+}  // namespace name_hash
+
+template <bool FoldCase, class Value>
+class NameHashTable {
+public:
+    void Clear() {
+        slots_.clear();
+        names_.clear();
+        size_ = 0;
+    }
+    std::size_t Size() const { return size_; }
+
+    // The value stored under name, inserting value when the name is new.
+    // The second member tells whether it was inserted.
+    std::pair<Value*, bool> Insert(std::string_view name, Value value) {
+        if ((size_ + 1) * 2 > slots_.size()) Grow();
+        std::uint64_t hash = name_hash::Hash<FoldCase>(name);
+        std::size_t mask = slots_.size() - 1;
+        for (std::size_t i = static_cast<std::uint32_t>(hash) & mask;; i = (i + 1) & mask) {
+            Slot& slot = slots_[i];
+            if (slot.offset == kEmpty) {
+                slot.hash = static_cast<std::uint32_t>(hash);
+                slot.offset = static_cast<std::uint32_t>(names_.size());
+                slot.length = static_cast<std::uint32_t>(name.size());
+                slot.value = value;
+                names_.insert(names_.end(), name.begin(), name.end());
+                ++size_;
+                return {&slot.value, true};
+            }
+            if (Matches(slot, hash, name)) return {&slot.value, false};
+        }
+    }
+
+    const Value* Find(std::string_view name) const {
+        if (slots_.empty()) return nullptr;
+        std::uint64_t hash = name_hash::Hash<FoldCase>(name);
+        std::size_t mask = slots_.size() - 1;
+        for (std::size_t i = static_cast<std::uint32_t>(hash) & mask;; i = (i + 1) & mask) {
+            const Slot& slot = slots_[i];
+            if (slot.offset == kEmpty) return nullptr;
+            if (Matches(slot, hash, name)) return &slot.value;
+        }
+    }
+
+private:
+    static constexpr std::uint32_t kEmpty = 0xFFFFFFFFu;
+    // 16 bytes for a 32-bit value: four slots to a cache line.
+    struct Slot {
+        std::uint32_t hash = 0;  // low half of the name's hash
+        std::uint32_t offset = kEmpty;  // of the name in names_
+        std::uint32_t length = 0;
+        Value value{};
+    };
+
+    bool Matches(const Slot& slot, std::uint64_t hash, std::string_view name) const {
+        return slot.hash == static_cast<std::uint32_t>(hash) && slot.length == name.size() &&
+               name_hash::Equal<FoldCase>(names_.data() + slot.offset, name.data(), name.size());
+    }
+
+    void Grow() {
+        std::vector<Slot> old(slots_.empty() ? 0 : slots_.size() * 2);
+        old.swap(slots_);
+        if (slots_.empty()) slots_.resize(64);
+        std::size_t mask = slots_.size() - 1;
+        for (const Slot& slot : old) {
+            if (slot.offset == kEmpty) continue;
+            std::size_t i = slot.hash & mask;  // tables stay below 2^32 slots
+            while (slots_[i].offset != kEmpty) i = (i + 1) & mask;
+            slots_[i] = slot;
+        }
+    }
+
+    std::vector<Slot> slots_;  // a power of two, at most half full
+    std::vector<char> names_;
+    std::size_t size_ = 0;
+};
+
+}  // namespace hx
