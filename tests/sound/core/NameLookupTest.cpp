@@ -1,0 +1,103 @@
+// The two name lookups against the plain rules they replace, on many names:
+// the server's first entry in byte order that agrees over 256 bytes, the
+// client's lowest index equal ignoring ASCII letter case.
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <map>
+#include <memory>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "sound/core/FoldedNameIndex.h"
+#include "sound/server/ServerNameIndex.h"
+
+namespace {
+
+std::string RandomName(std::mt19937& random) {
+    // Few distinct letters, so case variants and shared prefixes are common;
+    // some names run past the 256 bytes the server compares.
+    static const char letters[] = "aAbB_/9\xc3\xa9";
+    std::size_t length = random() % 5 == 0 ? 256 + random() % 4 : 1 + random() % 6;
+    std::string name;
+    if (length > 200) {
+        // Long names share most of their first 256 bytes.
+        name.assign(252, 'x');
+        while (name.size() < 256) name += "ab"[random() % 2];
+    }
+    while (name.size() < length) name += letters[random() % (sizeof letters - 1)];
+    return name;
+}
+
+bool FoldedEqual(const std::string& a, const std::string& b) {
+    if (a.size() != b.size()) return false;
+    for (std::size_t i = 0; i < a.size(); ++i) {
+        auto fold = [](char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c + 32) : c; };
+        if (fold(a[i]) != fold(b[i])) return false;
+    }
+    return true;
+}
+
+TEST(NameLookup, ServerMatchesTheLinearWalk) {
+    std::mt19937 random(7);
+    hx::ServerNameIndex::Table table;
+    hx::ServerNameIndex index;
+    for (int i = 0; i < 4000; ++i) {
+        auto [it, inserted] = table.insert_or_assign(RandomName(random), i);
+        if (inserted) index.Note(*it);
+    }
+    auto linear = [&](const std::string& query) -> const hx::ServerNameIndex::Entry* {
+        for (const auto& entry : table)
+            if (std::strncmp(entry.first.c_str(), query.c_str(), 256) == 0) return &entry;
+        return nullptr;
+    };
+    for (int i = 0; i < 3000; ++i) {
+        std::string query = RandomName(random);
+        ASSERT_EQ(index.Find(query.c_str()), linear(query)) << query.substr(0, 20);
+    }
+    for (const auto& entry : table) ASSERT_EQ(index.Find(entry.first.c_str()), linear(entry.first));
+    index.Clear();
+    EXPECT_EQ(index.Find(table.begin()->first.c_str()), nullptr);
+}
+
+TEST(NameLookup, ClientMatchesTheLinearWalkThroughReplacementsAndClears) {
+    std::mt19937 random(11);
+    hx::FoldedNameIndex::Definitions definitions;
+    hx::FoldedNameIndex index;
+    auto store = [&](SoundIndex at, const std::string& name) {
+        auto definition = std::make_unique<hx::SoundDefinition>();
+        definition->name = name;
+        bool empty = definitions.empty();
+        auto& slot = definitions[at];
+        index.Stored(at, slot.get(), name, empty);
+        slot = std::move(definition);
+    };
+    auto linear = [&](const std::string& query) {
+        for (const auto& [at, definition] : definitions)
+            if (FoldedEqual(definition->name, query)) return at;
+        return SOUND_INDEX_INVALID;
+    };
+    auto check = [&]() {
+        for (int i = 0; i < 500; ++i) {
+            std::string query = RandomName(random);
+            ASSERT_EQ(index.Find(query.c_str(), definitions), linear(query)) << query.substr(0, 20);
+        }
+    };
+    for (SoundIndex at = 0; at < 3000; ++at) store(at, RandomName(random));
+    check();
+    // An unforced load replacing some definitions, in index order.
+    for (SoundIndex at = 0; at < 3000; at += 1 + random() % 4) store(at, RandomName(random));
+    check();
+    // Destroyed all at once, then refilled from an empty table.
+    definitions.clear();
+    EXPECT_EQ(index.Find("a", definitions), SOUND_INDEX_INVALID);
+    for (SoundIndex at = 0; at < 200; ++at) store(at, RandomName(random));
+    check();
+    definitions.clear();
+    store(5, "Only");
+    EXPECT_EQ(index.Find("oNLY", definitions), 5u);
+    EXPECT_EQ(index.Find(nullptr, definitions), SOUND_INDEX_INVALID);
+}
+
+}  // namespace
