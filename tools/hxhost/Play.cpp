@@ -570,7 +570,7 @@ int RunPlay(const PlayOptions& options) {
     std::string pictureNote;
     if (!picture.rgba.empty()) {
         std::string e = WritePng(picturePath, picture);
-        pictureNote = e.empty() ? picturePath : "not written: " + e;
+        pictureNote = e.empty() ? Absolute(picturePath) : "not written: " + e;
     } else {
         pictureNote = "not drawn (no OpenGL)";
     }

@@ -1,0 +1,81 @@
+// hxhost's WAV reader on what the wave writer leaves behind: 32-bit float in
+// the extensible format, with sizes still unfilled while it runs.
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <cstring>
+#include <fstream>
+#include <vector>
+
+#include "Wav.h"
+#include "support/TestPaths.h"
+
+namespace {
+
+void Put32(std::vector<unsigned char>& b, std::uint32_t v) {
+    for (int i = 0; i < 4; ++i) b.push_back(static_cast<unsigned char>(v >> (8 * i)));
+}
+void Put16(std::vector<unsigned char>& b, std::uint16_t v) {
+    b.push_back(static_cast<unsigned char>(v));
+    b.push_back(static_cast<unsigned char>(v >> 8));
+}
+
+// A stereo float file as the wave writer makes it; sizes given or 0xFFFFFFFF.
+std::string WriteFloatWav(const std::string& path, const std::vector<float>& samples, bool sizesFilledIn) {
+    std::vector<unsigned char> b;
+    const std::uint32_t dataBytes = static_cast<std::uint32_t>(samples.size() * 4);
+    b.insert(b.end(), {'R', 'I', 'F', 'F'});
+    Put32(b, sizesFilledIn ? 4 + 48 + 8 + dataBytes : 0xFFFFFFFFu);
+    b.insert(b.end(), {'W', 'A', 'V', 'E', 'f', 'm', 't', ' '});
+    Put32(b, 40);
+    Put16(b, 0xFFFE);
+    Put16(b, 2);
+    Put32(b, 44100);
+    Put32(b, 44100 * 8);
+    Put16(b, 8);
+    Put16(b, 32);
+    Put16(b, 22);
+    Put16(b, 32);
+    Put32(b, 3);        // front left and right
+    Put16(b, 3);        // the sub-format GUID begins with the IEEE float tag
+    b.insert(b.end(), {0x00, 0x00, 0x00, 0x00, 0x10, 0x00, 0x80, 0x00, 0x00, 0xAA, 0x00, 0x38, 0x9B, 0x71});
+    b.insert(b.end(), {'d', 'a', 't', 'a'});
+    Put32(b, sizesFilledIn ? dataBytes : 0xFFFFFFFFu);
+    const std::size_t at = b.size();
+    b.resize(at + dataBytes);
+    std::memcpy(b.data() + at, samples.data(), dataBytes);
+    std::ofstream(path, std::ios::binary).write(reinterpret_cast<const char*>(b.data()), static_cast<std::streamsize>(b.size()));
+    return path;
+}
+
+TEST(HxhostWav, ReadsFloatExtensibleWithAndWithoutFilledInSizes) {
+    const std::string dir = hxtest::ScratchDir("hxhost_wav");
+    std::vector<float> samples;
+    for (int i = 0; i < 44100; ++i) {  // one second: left 0.5 in its first half, right -0.25 in its second
+        samples.push_back(i < 22050 ? 0.5f : 0.0f);
+        samples.push_back(i < 22050 ? 0.0f : -0.25f);
+    }
+    for (bool filled : {true, false}) {
+        hxhost::WavData wav;
+        ASSERT_EQ(hxhost::ReadWav(WriteFloatWav(dir + "/w.wav", samples, filled), wav), "");
+        EXPECT_EQ(wav.sizesFilledIn, filled);
+        EXPECT_TRUE(wav.isFloat);
+        EXPECT_EQ(wav.channels, 2);
+        EXPECT_EQ(wav.Frames(), 44100u);
+        EXPECT_NEAR(wav.Rms(0, 0.0, 0.5), 0.5, 1e-6);
+        EXPECT_NEAR(wav.Rms(1, 0.0, 0.5), 0.0, 1e-6);
+        EXPECT_NEAR(wav.Peak(1, 0.5, 1.0), 0.25, 1e-6);
+        EXPECT_NEAR(hxhost::WavSecondsWritten(dir + "/w.wav"), 1.0, 1e-6);
+        hxhost::Image picture = hxhost::DrawWaveform(wav, 200, 50, {0.5});
+        EXPECT_EQ(picture.width, 200);
+        EXPECT_EQ(picture.height, 2 * 50 + 6);
+    }
+    // A file cut inside its data still reads as far as whole frames go.
+    std::ofstream(dir + "/w.wav", std::ios::binary | std::ios::app).write("\1\2\3", 3);
+    hxhost::WavData wav;
+    ASSERT_EQ(hxhost::ReadWav(dir + "/w.wav", wav), "");
+    EXPECT_EQ(wav.Frames(), 44100u);
+    EXPECT_NE(hxhost::ReadWav(dir + "/missing.wav", wav), "");
+}
+
+}  // namespace
