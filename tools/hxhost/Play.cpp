@@ -265,7 +265,6 @@ public:
             if (force) std::fputc('\n', stderr);
         } else {
             const int tenth = static_cast<int>(fraction * 10);
-            if (tenth == lastTenth_ && !force) return;
             if (tenth == lastTenth_) return;
             lastTenth_ = tenth;
             std::fprintf(stderr, "  %3d%%  %6.2f / %.2f s scene time, voices %d\n", tenth * 10, t, total_, voices);
@@ -530,8 +529,9 @@ int RunPlay(const PlayOptions& options) {
             DrawWorld(scene, listener, forward);
             glEnable(GL_BLEND);  // the overlay picks the blend function, the caller turns it on
             overlay->Draw();
-            const bool chosen = scene.pictureAt >= 0 && pictureTime < 0 && t + 1e-9 >= scene.pictureAt;
-            if (chosen || (scene.pictureAt < 0 && frame == frames)) {
+            // The chosen frame, or the last one (also when the chosen time lies beyond the end).
+            const bool chosen = scene.pictureAt >= 0 && t + 1e-9 >= scene.pictureAt;
+            if (pictureTime < 0 && (chosen || frame == frames)) {
                 picture.width = gl->Width();
                 picture.height = gl->Height();
                 picture.rgba = gl->ReadPixels();
