@@ -3,6 +3,9 @@
 // and "#base" can reach the file itself, files that lead back to it, a file
 // in a subfolder, a file with an error, and a missing file. Every tree is
 // then read, copied, merged and destroyed.
+#include <cerrno>
+#include <climits>
+#include <cmath>
 #include <cstdarg>
 #include <cstddef>
 #include <cstdint>
@@ -19,6 +22,7 @@
 #include "keyvalues/KeyValuesSystem.h"
 #include "keyvalues/ParseErrorContext.h"
 #include "keyvalues/TextBuffer.h"
+#include "keyvalues/ValueTypes.h"
 
 namespace {
 
@@ -47,6 +51,43 @@ void ReadEverything(hx::KeyValues* node, int depth) {
         hx::LookupKey(node, name.c_str());
         hx::ReadString(node, "a/b", "x");
         if (depth < 200) ReadEverything(node->FirstChild(), depth + 1);
+    }
+}
+
+// The value type rule written out with the C library, against which the
+// parser's fast paths are checked on every word of the input.
+void CheckValueType(const std::string& v) {
+    if (v.empty() || (v.size() == 18 && v[0] == '0' && v[1] == 'x')) return;
+    char* e1 = nullptr;
+    char* e2 = nullptr;
+    errno = 0;
+    long asLong = std::strtol(v.c_str(), &e1, 10);
+    bool overflow = errno == ERANGE || asLong < INT_MIN || asLong > INT_MAX;
+    double asDouble = std::strtod(v.c_str(), &e2);
+    const char* end = v.c_str() + v.size();
+    hx::ValueReading got = hx::ReadValueType(v.c_str(), v.size());
+    if (e2 > e1 && e2 == end) {
+        float want = static_cast<float>(asDouble);
+        if (got.type != hx::ValueFloat) __builtin_trap();
+        if (!(std::isnan(want) && std::isnan(got.floatValue)) && std::memcmp(&want, &got.floatValue, sizeof want) != 0)
+            __builtin_trap();
+    } else if (e1 == end && !overflow) {
+        if (got.type != hx::ValueInt || got.intValue != static_cast<int>(asLong)) __builtin_trap();
+    } else if (got.type != hx::ValueString) {
+        __builtin_trap();
+    }
+}
+
+void CheckValueTypes(const std::string& text) {
+    std::size_t start = 0;
+    int words = 0;
+    while (start < text.size() && words < 64) {
+        std::size_t end = text.find_first_of(" \n\t\r{}\"", start);
+        if (end == std::string::npos) end = text.size();
+        std::string word = text.substr(start, end - start);
+        if (word.find('\0') == std::string::npos) CheckValueType(word);
+        start = end + 1;
+        ++words;
     }
 }
 
@@ -98,5 +139,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     fromBuffer->Destroy();
     if (hx::KeyValuesSystem().LiveNodes() != 0) __builtin_trap();
     hx::g_KeyValuesSystem.Destroy();
+    CheckValueTypes(text);
     return 0;
 }

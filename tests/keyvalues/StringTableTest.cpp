@@ -30,6 +30,25 @@ TEST_F(StringTableTest, EmptyAndMissingNames) {
     EXPECT_STREQ(System().SymbolText(0x7FFFFF), "");
 }
 
+TEST_F(StringTableTest, TheEmptyNameIsZeroUntilBucketZeroIsTaken) {
+    std::string zeroBucket;
+    for (int i = 0; zeroBucket.empty(); ++i) {
+        std::string name = "z" + std::to_string(i);
+        if (hx::CKeyValuesSystem::HashName(name.c_str()) % hx::kNameBuckets == 0) zeroBucket = name;
+    }
+    KeySymbol taken = System().InternName(zeroBucket.c_str(), true);
+    EXPECT_GT(taken, 0);
+    KeySymbol empty = System().InternName("", true);
+    EXPECT_NE(empty, 0);
+    EXPECT_NE(empty, taken);
+    EXPECT_STREQ(System().SymbolText(empty), "");
+    EXPECT_EQ(System().InternName("", false), empty);
+    EXPECT_EQ(System().InternName(zeroBucket.c_str(), false), taken);
+    KeySymbol out = -5;
+    EXPECT_EQ(System().InternExactName(&out, "", false), empty);
+    EXPECT_EQ(out, empty);
+}
+
 TEST_F(StringTableTest, LetterCaseFormsShareTheCaseBlindSymbol) {
     KeySymbol volume = System().InternName("Volume", true);
     EXPECT_EQ(System().InternName("VOLUME", true), volume);

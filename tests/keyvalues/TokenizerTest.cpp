@@ -128,6 +128,22 @@ TEST(TextBuffer, ReadsStopAtTheEnd) {
     EXPECT_EQ(buffer.ReadByte(), 0);
     EXPECT_FALSE(buffer.CanPeek(0, 0));
 
+    const char text[] = " \t// note\nx";
+    hx::TextBuffer skip(text, 11);
+    skip.SkipWhitespace();
+    EXPECT_EQ(skip.ReadPos(), 2);
+    EXPECT_TRUE(skip.SkipLineComment());
+    EXPECT_EQ(skip.ReadPos(), 10);  // the newline went with the comment
+    EXPECT_FALSE(skip.SkipLineComment());
+    skip.SkipWhitespace();
+    EXPECT_FALSE(skip.EndReached());
+    EXPECT_EQ(skip.ReadByte(), 'x');
+    skip.SkipWhitespace();
+    EXPECT_TRUE(skip.EndReached());  // running into the end sets the flag
+    hx::TextBuffer open(text + 2, 7);  // "// note" without its newline
+    EXPECT_TRUE(open.SkipLineComment());
+    EXPECT_TRUE(open.EndReached());
+
     hx::TextBuffer binary(data, 2, false);  // whitespace and comments only in text mode
     binary.SkipWhitespace();
     EXPECT_FALSE(binary.SkipLineComment());
