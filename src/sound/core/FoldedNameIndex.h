@@ -3,7 +3,8 @@
 // letters are folded to lower case (other bytes compare as they are).
 //
 // It follows the definitions table under two rules that the client keeps:
-// every definition is stored through Stored(), and definitions are only ever
+// every definition is stored through StoreDefinition, which tells Stored()
+// first, and definitions are only ever
 // removed all at once (the table emptied). An emptied table is noticed on the
 // next lookup or store, and a stored definition that replaces one of another
 // name makes the index rebuild itself from the table on the next lookup.

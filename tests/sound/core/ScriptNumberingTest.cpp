@@ -134,6 +134,25 @@ TEST_P(ScriptNumbering, BothSides) {
 INSTANTIATE_TEST_SUITE_P(Cases, ScriptNumbering,
                          ::testing::Range(0, static_cast<int>(Cases().size())));
 
+// A main script the parser reports errors in counts as unreadable: nothing of
+// it is numbered, and numbering starts with the added scripts.
+TEST(ScriptNumberingErrors, AMainScriptWithParseErrorsIsSkipped) {
+    hxtest::GameDirectory game("numbering-parse-error");
+    ASSERT_TRUE(game.Tone("misc/talk.wav"));
+    game.Write("scripts/sounds.txt", "\"sounds\" { \"attenuations\" { } \"SoundDefs\" { \"a\" { \"vol\" \"1\" }");
+    game.Write("scripts/more.txt", SoundScript().Definition("b").Text());
+    hxtest::SoundModuleHost sound;
+    ASSERT_NO_FATAL_FAILURE(sound.Start(game.Path()));
+    for (ISoundSystem* side : {sound.server(), sound.client()}) {
+        side->AddScript("scripts/more.txt");
+        sound.host().ClearPrints();
+        side->LoadScripts(false);
+        EXPECT_FALSE(sound.host().AllPrints().empty());  // the parser's own report
+        EXPECT_EQ(side->GetSoundIndex("a"), kNone);
+        EXPECT_EQ(side->GetSoundIndex("b"), 0u);
+    }
+}
+
 class ScriptReloading : public ::testing::Test {
 protected:
     void SetUp() override {
