@@ -11,6 +11,7 @@ int CompareNoCase(const char* a, const char* b) {
     for (;; ++p, ++q) {
         unsigned char x = *p, y = *q;
         if (x != y) {
+            if (y == 0) return x;  // b ended first: the byte of a as it is
             int fx = FoldAsciiUpper(x), fy = FoldAsciiUpper(y);
             if (fx != fy) return fx - fy;
         } else if (x == 0) {

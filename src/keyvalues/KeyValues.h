@@ -105,8 +105,9 @@ public:
     // Loads the file named by an #include or #base (relative to the directory
     // of resourceName) and appends its tree to list, or prints why not.
     void ParseIncludedKeys(const char* resourceName, const char* fileName, KeyValuesTreeList& list);
-    // Stores a value token with the parser's type rules.
-    void StoreParsedValue(const char* text, std::size_t length);
+    // Stores a value token with the parser's type rules; false (the key
+    // left empty) when memory runs out.
+    bool StoreParsedValue(const char* text, std::size_t length);
 
 private:
     ~KeyValues() = default;

@@ -95,7 +95,7 @@ void CKeyValuesSystem::RaiseNodeSize(int size) {
 }
 
 void* CKeyValuesSystem::AllocateNode(unsigned int size) {
-    if (size > m_Nodes.BlockSize()) return nullptr;
+    if (size > m_Nodes.BlockSize() || !AllocationAllowed()) return nullptr;
     void* node = m_Nodes.Take();
     if (node) ++m_LiveNodes;
     return node;
@@ -108,6 +108,7 @@ void CKeyValuesSystem::ReleaseNode(void* node) {
 }
 
 char* CKeyValuesSystem::AllocateValue(std::size_t bytes, std::uint8_t& storageClass) {
+    if (!AllocationAllowed()) return nullptr;
     for (std::uint8_t i = 0; i < 3; ++i) {
         if (bytes <= m_Values[i].BlockSize()) {
             storageClass = static_cast<std::uint8_t>(i + 1);

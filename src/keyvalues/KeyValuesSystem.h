@@ -77,6 +77,10 @@ public:
 
     // Node storage holds blocks up to this size; larger requests get none.
     std::size_t NodeBlockSize() const { return m_Nodes.BlockSize(); }
+    // For tests of running out of memory: after count more node or value
+    // allocations, every one fails (a negative count: none fails).
+    void FailAllocationsAfter(int count) { m_AllocationsLeft = count; }
+
     // Nodes handed out by AllocateNode and not yet released.
     int LiveNodes() const { return m_LiveNodes; }
     const CMemoryStack& Strings() const { return m_Strings; }
@@ -102,6 +106,13 @@ private:
     NodePool m_Nodes;
     NodePool m_Values[3];
     int m_LiveNodes = 0;
+    int m_AllocationsLeft = -1;
+    bool AllocationAllowed() {
+        if (m_AllocationsLeft < 0) return true;
+        if (m_AllocationsLeft == 0) return false;
+        --m_AllocationsLeft;
+        return true;
+    }
 };
 
 extern ModuleObject<CKeyValuesSystem> g_KeyValuesSystem;

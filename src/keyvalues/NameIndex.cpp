@@ -40,8 +40,9 @@ bool NameIndex::Grow() {
 
 void NameIndex::Insert(std::uint32_t key, std::uint32_t offset) {
     if (m_Failed) return;
-    // At most half full, so probes stay short and a free slot always exists.
-    if (!m_Slots || (m_Count + 1) * 2 > m_Mask + 1) {
+    // At most three quarters full, so probes stay short and a free slot
+    // always exists, while the slots stay small enough to keep in cache.
+    if (!m_Slots || (m_Count + 1) * 4 > (m_Mask + 1) * 3) {
         if (!Grow()) {
             // An index missing an entry would give wrong answers: drop it.
             Reset();

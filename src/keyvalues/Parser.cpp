@@ -34,22 +34,20 @@ KeyValues* LastInChain(KeyValues* node) {
 
 }  // namespace
 
-void KeyValues::StoreParsedValue(const char* text, std::size_t length) {
+bool KeyValues::StoreParsedValue(const char* text, std::size_t length) {
     ValueReading reading = ReadValueType(text, length);
     switch (reading.type) {
         case ValueUInt64:
-            SetUInt64(reading.uint64Value);
-            break;
+            return SetUInt64(reading.uint64Value);
         case ValueFloat:
             SetFloat(reading.floatValue);
-            break;
+            return true;
         case ValueInt:
             SetInt(reading.intValue);
-            break;
+            return true;
         default:
             // Out of memory leaves the key empty rather than half-set.
-            StoreText(text, length);
-            break;
+            return StoreText(text, length);
     }
 }
 
@@ -192,8 +190,10 @@ void KeyValues::RecursiveLoadFromBuffer(const char* resourceName, ParseCursor& c
                     context.Pop(2);
                     return;
                 }
-            } else {
-                key->StoreParsedValue(value, cursor.m_TokenLength);
+            } else if (!key->StoreParsedValue(value, cursor.m_TokenLength)) {
+                cursor.m_OutOfMemory = true;
+                context.Pop(2);
+                return;
             }
         }
         token = cursor.ReadToken(quoted);

@@ -166,6 +166,8 @@ TEST(CompareNoCase, FoldsOnlyAToZ) {
     EXPECT_EQ(hx::CompareNoCase("#INCLUDE", "#include"), 0);
     EXPECT_EQ(hx::CompareNoCase("a", "B"), 'a' - 'b');
     EXPECT_EQ(hx::CompareNoCase("ab", "a"), 'b');  // b ended: the byte of a
+    EXPECT_EQ(hx::CompareNoCase("aB", "A"), 'B');
+    EXPECT_EQ(hx::CompareNoCase("A", "aB"), -'b');
     EXPECT_LT(hx::CompareNoCase("a", "ab"), 0);
     EXPECT_EQ(hx::CompareNoCase("[", "{"), '[' - '{');
     EXPECT_GT(hx::CompareNoCase("\xC3", "a"), 0);  // unsigned bytes

@@ -237,3 +237,69 @@ TEST(FormatBounded, CutsToSizeMinusOne) {
 }
 
 }  // namespace
+
+namespace {
+
+class OutOfMemoryTest : public hxtest::KeyValuesTest {};
+
+// Every allocation of a parse failing in turn: no crash, nothing half-built,
+// nothing lost (the sanitizer run checks for leaks), and a failed result.
+TEST_F(OutOfMemoryTest, ParsesFailSafelyWhereverMemoryRunsOut) {
+    const std::string text =
+        "a { k 1 s text u 0x00000000000000FF inner { x 2.5 y \"long value text that is more than 64 bytes "
+        "long, so it comes from the heap\" } } b { c d }";
+    int baseline = System().LiveNodes();
+    int allocations = 0;
+    for (int budget = 0;; ++budget) {
+        System().FailAllocationsAfter(budget);
+        auto* root = new KeyValues("root");
+        if (!root) {
+            ASSERT_EQ(budget, 0);
+            continue;
+        }
+        hx::TextBuffer buffer(text.data(), static_cast<int>(text.size()));
+        bool ok = root->LoadFromBuffer("oom.txt", buffer);
+        System().FailAllocationsAfter(-1);
+        // Whatever was built reads back without trouble.
+        for (KeyValues* top = root; top; top = top->NextSibling())
+            for (KeyValues* key = top->FirstChild(); key; key = key->NextSibling())
+                EXPECT_NE(key->ReadString(nullptr, ""), nullptr);
+        KeyValues* copy = root->CloneTree();
+        ASSERT_NE(copy, nullptr);
+        copy->Destroy();
+        root->Destroy();
+        EXPECT_EQ(System().LiveNodes(), baseline);
+        if (ok) {
+            allocations = budget;
+            break;
+        }
+        ASSERT_LT(budget, 100);
+    }
+    EXPECT_GT(allocations, 8);
+}
+
+TEST_F(OutOfMemoryTest, CopiesAndConversionsFailWithoutPartialResults) {
+    auto* root = new KeyValues("root");
+    Own(root);
+    root->LookupKey("a/b/c", true)->SetInt(5);
+    root->LookupKey("a/d", true)->SetString("text");
+    int baseline = System().LiveNodes();
+    for (int budget = 0; budget < 6; ++budget) {
+        System().FailAllocationsAfter(budget);
+        KeyValues* copy = root->CloneTree();
+        System().FailAllocationsAfter(-1);
+        EXPECT_EQ(copy, nullptr) << budget;  // the tree needs 6 allocations
+        EXPECT_EQ(System().LiveNodes(), baseline) << budget;
+    }
+    System().FailAllocationsAfter(0);
+    EXPECT_STREQ(root->ReadString("a/b/c", "fallback"), "fallback");
+    EXPECT_EQ(root->LookupKey("a/b/c")->ValueType(), hx::ValueInt);  // unchanged
+    EXPECT_EQ(root->LookupKey("a/new", true), nullptr);
+    EXPECT_EQ(root->AppendChildAfter("x", nullptr), nullptr);
+    EXPECT_FALSE(root->SetString("no room"));
+    System().FailAllocationsAfter(-1);
+    EXPECT_STREQ(root->ReadString("a/b/c", "fallback"), "5");
+    EXPECT_EQ(root->FirstChild()->NextSibling(), nullptr);
+}
+
+}  // namespace
