@@ -32,10 +32,19 @@ inline std::uint64_t LoadWord(const char* p) {
     return w;
 }
 
+// The last n bytes (1 to 7) of a name, zero-extended, without reading past
+// them: overlapping fixed-size loads (a byte covered twice lands at the same
+// place both times). A variable-length copy would go through memory byte by
+// byte and stall the load that follows.
 inline std::uint64_t LoadTail(const char* p, std::size_t n) {
-    std::uint64_t w = 0;
-    std::memcpy(&w, p, n);
-    return w;
+    if (n >= 4) {
+        std::uint32_t first, last;
+        std::memcpy(&first, p, 4);
+        std::memcpy(&last, p + n - 4, 4);
+        return first | (static_cast<std::uint64_t>(last) << (8 * (n - 4)));
+    }
+    auto byte = [p](std::size_t i) { return static_cast<std::uint64_t>(static_cast<unsigned char>(p[i])); };
+    return byte(0) | (byte(n / 2) << (8 * (n / 2))) | (byte(n - 1) << (8 * (n - 1)));
 }
 
 template <bool FoldCase>
@@ -81,7 +90,7 @@ public:
     // The value stored under name, inserting value when the name is new.
     // The second member tells whether it was inserted.
     std::pair<Value*, bool> Insert(std::string_view name, Value value) {
-        if ((size_ + 1) * 2 > slots_.size()) Grow();
+        if ((size_ + 1) * 4 > slots_.size() * 3) Grow();
         std::uint64_t hash = name_hash::Hash<FoldCase>(name);
         std::size_t mask = slots_.size() - 1;
         for (std::size_t i = static_cast<std::uint32_t>(hash) & mask;; i = (i + 1) & mask) {
@@ -138,7 +147,7 @@ private:
         }
     }
 
-    std::vector<Slot> slots_;  // a power of two, at most half full
+    std::vector<Slot> slots_;  // a power of two, at most three quarters full
     std::vector<char> names_;
     std::size_t size_ = 0;
 };
