@@ -115,28 +115,39 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     if (size > (1u << 20)) return -1;
     // A fresh table per input, so every run starts from the same state.
     hx::g_KeyValuesSystem.Construct();
+    // Inputs that start with FF FE n run out of memory after n allocations.
+    int budget = -1;
+    if (size >= 3 && data[0] == 0xFF && data[1] == 0xFE) {
+        budget = data[2];
+        data += 3;
+        size -= 3;
+    }
     std::string text(reinterpret_cast<const char*>(data), size);
     g_Files->Set(kSelf, text);
+    hx::KeyValuesSystem().FailAllocationsAfter(budget);
 
     // Through the file system, as scripts are loaded...
     auto* fromFile = new hx::KeyValues("root");
-    fromFile->LoadFile(kSelf);
+    if (fromFile) fromFile->LoadFile(kSelf);
     // ...and straight from the bytes (0 bytes included) with escapes on.
     auto* fromBuffer = new hx::KeyValues("root");
-    fromBuffer->SetUsesEscapes(true);
-    hx::TextBuffer buffer(text.data(), static_cast<int>(text.size()));
-    fromBuffer->LoadFromBuffer(kSelf, buffer);
+    if (fromBuffer) {
+        fromBuffer->SetUsesEscapes(true);
+        hx::TextBuffer buffer(text.data(), static_cast<int>(text.size()));
+        fromBuffer->LoadFromBuffer(kSelf, buffer);
+    }
 
     if (hx::g_ParseErrorContext.m_Depth != 0 || g_Files->OpenHandles() != 0) __builtin_trap();
 
-    ReadEverything(fromFile, 0);
-    if (hx::KeyValues* copy = fromBuffer->CloneTree()) {
-        copy->MergeMissing(fromFile);
+    if (fromFile) ReadEverything(fromFile, 0);
+    if (hx::KeyValues* copy = fromBuffer ? fromBuffer->CloneTree() : nullptr) {
+        if (fromFile) copy->MergeMissing(fromFile);
         ReadEverything(copy, 0);
         copy->Destroy();
     }
-    fromFile->Destroy();
-    fromBuffer->Destroy();
+    if (fromFile) fromFile->Destroy();
+    if (fromBuffer) fromBuffer->Destroy();
+    hx::KeyValuesSystem().FailAllocationsAfter(-1);
     if (hx::KeyValuesSystem().LiveNodes() != 0) __builtin_trap();
     hx::g_KeyValuesSystem.Destroy();
     CheckValueTypes(text);

@@ -2,12 +2,15 @@
 
 #include <cstring>
 
+#include "keyvalues/CompareNoCase.h"
+
 namespace hx {
 namespace {
 
 constinit const char* g_ActiveFiles[kMaxNestedParses] = {};
 constinit int g_ActiveCount = 0;
 constinit int g_Overflow = 0;  // parses entered beyond the chain's room
+constinit int g_IncludedFiles = 0;  // nested loads since the outermost parse began
 
 constexpr int kMaxSegments = 256;
 
@@ -56,14 +59,17 @@ bool SameFilePath(const char* a, const char* b) {
     if (x.overflow || y.overflow) return std::strcmp(a, b) == 0;
     if (x.absolute != y.absolute || x.count != y.count) return false;
     for (int i = 0; i < x.count; ++i) {
-        if (x.length[i] != y.length[i] ||
-            std::memcmp(x.start[i], y.start[i], static_cast<std::size_t>(x.length[i])) != 0)
-            return false;
+        if (x.length[i] != y.length[i]) return false;
+        for (int k = 0; k < x.length[i]; ++k)
+            if (FoldAsciiUpper(static_cast<unsigned char>(x.start[i][k])) !=
+                FoldAsciiUpper(static_cast<unsigned char>(y.start[i][k])))
+                return false;
     }
     return true;
 }
 
 bool EnterParse(const char* resourceName) {
+    if (g_ActiveCount == 0 && g_Overflow == 0) g_IncludedFiles = 0;
     if (g_ActiveCount == kMaxNestedParses) {
         ++g_Overflow;
         return false;
@@ -81,8 +87,10 @@ void LeaveParse() {
 
 bool RefuseNestedParse(const char* path) {
     if (g_ActiveCount + g_Overflow >= kMaxNestedParses) return true;
+    if (g_IncludedFiles >= kMaxIncludedFilesPerLoad) return true;
     for (int i = 0; i < g_ActiveCount; ++i)
         if (SameFilePath(g_ActiveFiles[i], path)) return true;
+    ++g_IncludedFiles;
     return false;
 }
 

@@ -1,19 +1,24 @@
 // The files being parsed right now, outermost first: an #include or #base of
 // one of them would recurse without end, so it is refused, and so is any
-// nesting deeper than the limit.
+// nesting deeper than the limit. One load also reads at most a fixed number
+// of included files in all, so files reachable under several names cannot
+// multiply into an endless parse.
 #pragma once
 
 namespace hx {
 
 inline constexpr int kMaxNestedParses = 32;
+inline constexpr int kMaxIncludedFilesPerLoad = 1024;
 
 // False (nothing entered) when the chain is full.
 bool EnterParse(const char* resourceName);
 void LeaveParse();
-// True when path names a file in the chain, or the chain is full.
+// True when path names a file in the chain, the chain is full, or the
+// outermost load has read its share of included files; otherwise counts one.
 bool RefuseNestedParse(const char* path);
-// Compares paths with "/" and "\" alike, repeated separators as one, and
-// "." and "dir/.." segments removed.
+// Compares paths with "/" and "\" alike, repeated separators as one, "."
+// and "dir/.." segments removed, and letter case of A to Z ignored (game
+// files ship for file systems that ignore it).
 bool SameFilePath(const char* a, const char* b);
 
 }  // namespace hx

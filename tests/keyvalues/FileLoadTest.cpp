@@ -183,6 +183,22 @@ TEST_F(FileLoadTest, NestingStopsAt32Files) {
     EXPECT_STREQ(alone->KeyName(), "k39");
 }
 
+TEST_F(FileLoadTest, OneLoadReadsAtMost1024IncludedFiles) {
+    Write("many/leaf.txt", "leaf { }");
+    std::string text;
+    for (int i = 0; i < 1100; ++i) text += "#include \"leaf.txt\"\n";
+    Write("many/main.txt", text + "main { }");
+    bool ok = false;
+    KeyValues* root = Load("many/main.txt", &ok);
+    EXPECT_TRUE(ok);
+    EXPECT_EQ(Names(root).size(), 1u + 1024u);
+    EXPECT_EQ(AltPrints().size(), 76u);
+    // The next load has its own share.
+    Host().ClearPrints();
+    Load("many/main.txt", &ok);
+    EXPECT_EQ(AltPrints().size(), 76u);
+}
+
 TEST(IncludeChain, ComparesNormalisedPaths) {
     struct Case {
         const char* a;
@@ -195,7 +211,8 @@ TEST(IncludeChain, ComparesNormalisedPaths) {
         {"scripts/a.txt", "scripts/./a.txt", true},
         {"scripts/a.txt", "scripts/sub/../a.txt", true},
         {"a.txt", "./a.txt", true},
-        {"scripts/a.txt", "scripts/A.txt", false},
+        {"scripts/a.txt", "Scripts/A.TXT", true},
+        {"scripts/a.txt", "scripts/b.txt", false},
         {"scripts/a.txt", "a.txt", false},
         {"/a.txt", "a.txt", false},
         {"../a.txt", "a.txt", false},
