@@ -2,6 +2,8 @@
 # make test   set up, build, and run the whole test suite
 # make bench  set up, build, and run the benchmarks
 # make sanitize  build a second tree with ASan+UBSan and run the whole suite in it (part of make test)
+# make soak   the full soak (100 rounds, 100,000 plays): natively (memory must stay flat), under
+#             ASan+UBSan+LSan and under valgrind (no leak, no invalid access); make test runs a short one
 # make fuzz   build the libFuzzer targets with clang-19 and run each ten times longer than make test does
 BUILD ?= build
 JOBS ?= $(shell nproc)
@@ -19,7 +21,7 @@ SANITIZE_ENV := ASAN_OPTIONS=halt_on_error=1:detect_leaks=1:detect_stack_use_aft
 # -noreset: Xvfb otherwise resets when its last client leaves and refuses the next for a moment.
 XVFB := xvfb-run -a -s "-screen 0 1280x1024x24 -nolisten tcp -noreset"
 
-.PHONY: all deps configure build test demo bench clean sanitize sanitize-build fuzz fuzz-build
+.PHONY: all deps configure build test demo bench clean sanitize sanitize-build fuzz fuzz-build soak
 
 all: build
 
@@ -49,6 +51,16 @@ sanitize-build: deps
 
 sanitize: sanitize-build
 	$(SANITIZE_TEST)
+
+SOAK := tests/reliability/hx_soak
+soak: build sanitize-build
+	@echo "== soak in $(BUILD)"
+	@ALSOFT_DRIVERS=null $(BUILD)/$(SOAK)
+	@echo "== soak under ASan + UBSan + LSan"
+	@cd $(SANITIZE_BUILD) && $(SANITIZE_ENV) ALSOFT_DRIVERS=null ./$(SOAK)
+	@echo "== soak under valgrind"
+	@ALSOFT_DRIVERS=null valgrind --quiet --leak-check=full --errors-for-leak-kinds=definite,indirect \
+		--error-exitcode=9 --keep-debuginfo=yes $(BUILD)/$(SOAK)
 
 fuzz-build: deps
 	@CC=clang-19 CXX=clang++-19 cmake -S . -B $(FUZZ_BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo \
