@@ -235,6 +235,38 @@ TEST_F(ParserTest, TopLevelKeysWithoutABraceStayEmpty) {
     EXPECT_STREQ(root->NextSibling()->KeyName(), "{");
 }
 
+TEST_F(ParserTest, IncludedPathsKeepTheIncludingFilesDirectoryWithin511Bytes) {
+    const std::string message = "KeyValues::ParseIncludedKeys: Couldn't load included keyvalue file ";
+    bool ok = false;
+    Host().ClearPrints();
+    Parse("#include \"more.txt\"\na { #base \"sub/b.txt\" }", "scripts\\dir/x\\a.txt", &ok);
+    EXPECT_TRUE(ok);  // a file that cannot be loaded is no parse error
+    EXPECT_EQ(AltPrints(), (std::vector<std::string>{message + "scripts\\dir/x\\more.txt\n",
+                                                     message + "scripts\\dir/x\\sub/b.txt\n"}));
+    Host().ClearPrints();
+    Parse("#include more.txt", "plain.txt", &ok);
+    EXPECT_EQ(AltPrints(), (std::vector<std::string>{message + "more.txt\n"}));
+
+    Host().ClearPrints();
+    std::string longDir(600, 'd');
+    Parse("#include more.txt", (longDir + "/a.txt").c_str(), &ok);
+    // The resource name is cut to 511 bytes first: no separator survives.
+    EXPECT_EQ(AltPrints(), (std::vector<std::string>{message + "more.txt\n"}));
+    Host().ClearPrints();
+    std::string dir(500, 'd');
+    Parse("#include " + std::string(100, 'f'), (dir + "/a.txt").c_str(), &ok);
+    ASSERT_EQ(AltPrints().size(), 1u);
+    EXPECT_EQ(AltPrints()[0], message + dir + "/" + std::string(10, 'f') + "\n");
+}
+
+TEST_F(ParserTest, LongPathComponentsAreLookedUp) {
+    KeyValues* root = Parse("b { " + std::string(300, 'k') + " 1 }");
+    EXPECT_EQ(root->ReadInt((std::string(300, 'K') + "/").c_str(), 0), 1);
+    EXPECT_EQ(root->LookupKey((std::string(300, 'k') + "/x/" + std::string(400, 'y')).c_str(), true)
+                  ->KeyName(),
+              std::string(400, 'y'));
+}
+
 TEST_F(ParserTest, EscapesApplyWhenTheRootAsksForThem) {
     KeyValues* root = Parse("b { path \"a\\tb\" }", "t.txt", nullptr, true);
     EXPECT_STREQ(root->ReadString("path", ""), "a\tb");
