@@ -11,6 +11,8 @@
 
 #include "CreateInterface.h"
 #include "IHXShared.h"
+#include "keyvalues/KeyValuesSystem.h"
+#include "sound/core/SoundBufferCache.h"
 
 #ifndef HX_FUZZ_FILESYSTEM_PATH
 #error "HX_FUZZ_FILESYSTEM_PATH names the built filesystem_stdio.so"
@@ -54,6 +56,14 @@ std::vector<std::uint8_t> Wav(int channels, int frames, std::uint32_t dataSizeFi
     for (int i = 0; i < frames; ++i)
         for (int c = 0; c < channels; ++c) Put16(out, static_cast<std::uint32_t>((i * 1500 + c * 700) & 0x7FFF));
     return out;
+}
+
+// What the module keeps for its whole life grows with what the inputs name:
+// printed at exit so a long run's memory can be read against it.
+void ReportLifetimeState() {
+    const hx::SoundBufferCache* cache = hx::g_SoundBufferCache.Pointer();
+    std::fprintf(stderr, "soundgame: %zu clip cache entries, %zu KiB of interned key names\n",
+                 cache ? cache->Size() : 0, hx::KeyValuesSystem().Strings().Used() / 1024);
 }
 
 void Convert(const std::string& from, const std::string& to) {
@@ -148,6 +158,7 @@ SoundGame::SoundGame() {
     host.SetConVar("volume", 0.8f);
     host.SetConVar("suitvolume", 0.6f);
     ForgetHostLogs();
+    std::atexit(ReportLifetimeState);
 }
 
 void SoundGame::ForgetHostLogs() {
