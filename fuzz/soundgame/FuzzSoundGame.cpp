@@ -60,10 +60,13 @@ std::vector<std::uint8_t> Wav(int channels, int frames, std::uint32_t dataSizeFi
 
 // What the module keeps for its whole life grows with what the inputs name:
 // printed at exit so a long run's memory can be read against it.
-void ReportLifetimeState() {
+// The scratch game directory goes with it.
+void AtExit() {
     const hx::SoundBufferCache* cache = hx::g_SoundBufferCache.Pointer();
     std::fprintf(stderr, "soundgame: %zu clip cache entries, %zu KiB of interned key names\n",
                  cache ? cache->Size() : 0, hx::KeyValuesSystem().Strings().Used() / 1024);
+    std::error_code ignored;
+    std::filesystem::remove_all(SoundGame::Get().Directory(), ignored);
 }
 
 void Convert(const std::string& from, const std::string& to) {
@@ -158,7 +161,7 @@ SoundGame::SoundGame() {
     host.SetConVar("volume", 0.8f);
     host.SetConVar("suitvolume", 0.6f);
     ForgetHostLogs();
-    std::atexit(ReportLifetimeState);
+    std::atexit(AtExit);
 }
 
 void SoundGame::ForgetHostLogs() {
