@@ -15,7 +15,7 @@ def write(folder, name, data):
 
 
 # --- fuzz_sound_commands: operations, each a kind byte and its fields -------
-PLAYSS, STOPSS, PLAYMUS, STOPMUS, EVENT, FRAME, ENTITY, CONSOLE = range(8)
+PLAYSS, STOPSS, PLAYMUS, STOPMUS, EVENT, FRAME, ENTITY, CONSOLE, RELOAD = range(9)
 
 
 def message(kind, body):
@@ -74,6 +74,10 @@ write("sound_commands", "far-and-local",
       + event(0, 1e30, -1e30, 0.0, 5) + event(5, float("nan"), 0.0, float("inf"), 3) + frame(1))
 write("sound_commands", "blends-and-pool",
       b"".join(playss(i, 0, 0, 0, 5) for i in [9, 10, 11, 16, 17] * 60) + frame(1))
+write("sound_commands", "reload-while-playing",
+      entity(5, 50, 0, 0) + playss(4, 0, 0, 0, 5) + playmus(b"theme") + frame(2) + bytes([RELOAD, 0])
+      + frame(2) + stopss(4, 5) + playss(4, 0, 0, 0, 5) + bytes([RELOAD, 1]) + frame(2)
+      + playss(4, 0, 0, 0, 5) + message(STOPMUS, b"") + frame(2))
 write("sound_commands", "volumes",
       console(float("nan")) + console(-3.0, suit=True) + console(1e9) + playss(2, 0, 0, 0, 1)
       + playmus(b"theme") + frame(255) + frame(0))

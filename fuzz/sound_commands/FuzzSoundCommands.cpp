@@ -50,7 +50,7 @@ const char kAdded[] = R"("added"
 })";
 
 enum Operation : std::uint8_t {
-    kPlaySS, kStopSS, kPlayMus, kStopMus, kEvent, kFrame, kEntity, kConsole, kOperationCount
+    kPlaySS, kStopSS, kPlayMus, kStopMus, kEvent, kFrame, kEntity, kConsole, kReload, kOperationCount
 };
 
 void Deliver(hxfuzz::SoundGame& game, const char* name, hxfuzz::Bytes& in) {
@@ -109,6 +109,13 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
             }
             break;
         }
+        case kReload:  // while sounds and music play, as a game restarting its HUD does
+            if (in.U8() & 1) {
+                client->HUD_Init();
+                game.Server()->LoadScripts(true);
+            }
+            client->LoadScripts(true);
+            break;
         case kConsole: {
             std::uint8_t what = in.U8();
             host.SetConVar((what & 1) ? "volume" : "suitvolume", in.Float());
