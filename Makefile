@@ -38,11 +38,13 @@ CTEST := ctest -j$(JOBS) --output-on-failure --timeout 600
 SANITIZE_TEST = @echo "== sanitizer run (ASan + UBSan + LSan) in $(SANITIZE_BUILD)" && \
 	cd $(SANITIZE_BUILD) && $(SANITIZE_ENV) $(XVFB) $(CTEST)
 
-# Both trees are built first; the main suite's summary comes before the sanitizer run's.
+# Every tree is built first; the short fuzz runs and the sanitizer run come next, and the
+# main suite runs last so that its ctest summary closes the output.
 test: build sanitize-build fuzz-build
-	@cd $(BUILD) && $(XVFB) $(CTEST)
-	$(SANITIZE_TEST)
 	$(FUZZ_RUN) 1
+	$(SANITIZE_TEST)
+	@echo "== main test suite in $(BUILD)"
+	@cd $(BUILD) && $(XVFB) $(CTEST)
 
 sanitize-build: deps
 	@cmake -S . -B $(SANITIZE_BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DHX_WERROR=$(WERROR) \

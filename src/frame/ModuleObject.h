@@ -26,7 +26,7 @@ public:
     void Destroy() noexcept {
         if (!live_) return;
         live_ = false;
-        Get().~T();
+        Get().T::~T();  // the exact type: never a virtual call
     }
 
     T& Get() noexcept { return *std::launder(reinterpret_cast<T*>(storage_)); }
