@@ -2,6 +2,7 @@
 
 #include <SFML/Audio/InputSoundFile.hpp>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -35,7 +36,9 @@ bool DecodeFile(const std::string& path, sf::SoundBuffer& buffer) {
     std::vector<sf::Int16> samples;
     std::vector<sf::Int16> step(kStep);
     while (samples.size() < claimed) {
-        sf::Uint64 read = file.read(step.data(), kStep);
+        // No more than the header claims: a file holding more keeps the
+        // claimed samples, as the library's own load does.
+        sf::Uint64 read = file.read(step.data(), std::min<sf::Uint64>(kStep, claimed - samples.size()));
         if (read == 0) break;
         samples.insert(samples.end(), step.begin(), step.begin() + static_cast<std::ptrdiff_t>(read));
     }

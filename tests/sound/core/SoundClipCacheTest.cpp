@@ -4,6 +4,8 @@
 
 #include <SFML/Audio/SoundBuffer.hpp>
 
+#include <cstdint>
+#include <fstream>
 #include <string>
 #include <vector>
 
@@ -22,6 +24,18 @@ std::vector<sf::Int16> DecodeFile(const std::string& path) {
     sf::SoundBuffer buffer;
     EXPECT_TRUE(buffer.loadFromFile(path)) << path;
     return Samples(buffer);
+}
+
+// Rewrites the sample count in a FLAC file's stream information (36 bits that
+// end at byte 26), leaving the audio frames as they are.
+bool SetFlacSampleCount(const std::string& path, std::uint32_t count) {
+    std::fstream file(path, std::ios::binary | std::ios::in | std::ios::out);
+    char header[26];
+    if (!file.read(header, sizeof header) || std::string(header, 4) != "fLaC") return false;
+    header[21] = static_cast<char>(header[21] & 0xF0);
+    for (int i = 0; i < 4; ++i) header[22 + i] = static_cast<char>(count >> (24 - 8 * i));
+    file.seekp(0);
+    return static_cast<bool>(file.write(header, sizeof header));
 }
 
 class SoundClipCache : public hxtest::SoundClientTest {
@@ -84,6 +98,17 @@ TEST_F(SoundClipCache, AFailedFileIsTriedAgainAtEveryReference) {
     ASSERT_NE(At(0).clip, nullptr);
     ASSERT_NE(At(1).clip, nullptr);
     EXPECT_EQ(CacheSize(), 1u);
+}
+
+TEST_F(SoundClipCache, AHeaderClaimingFewerSamplesThanTheFileHoldsLoadsTheClaimedOnes) {
+    ASSERT_TRUE(game.Tone("long.flac", {hxtest::AudioFormat::Flac, 1, 22050, 0.1, 440}));
+    ASSERT_TRUE(SetFlacSampleCount(game.ClipPath("long.flac"), 1000));
+    const std::vector<sf::Int16> claimed = DecodeFile(game.ClipPath("long.flac"));
+    ASSERT_EQ(claimed.size(), 1000u);  // the audio library reads this file
+    Load(SoundScript().Definition("short", Key("clip", "long.flac")).Text());
+    EXPECT_TRUE(host().Prints().empty());
+    ASSERT_NE(At(0).clip, nullptr);
+    EXPECT_EQ(Samples(At(0).clip->buffer), claimed);
 }
 
 TEST_F(SoundClipCache, FullPathsAreCutTo255Characters) {
