@@ -32,6 +32,7 @@ struct PlayingVoice {
     // Kept so that the per-frame pass asks OpenAL nothing it already knows.
     bool relative;        // plays relative to the listener (stays there)
     float appliedVolume;  // the volume last given to the voice
+    std::uint64_t start;  // the voice's start that this entry follows
 };
 
 struct MusicTrackState {
@@ -140,6 +141,7 @@ private:
     float overrideVolume = 0.0f;
     int overridePitch = 0;
     const BlendLink* blendChain = nullptr;  // set only while a play request runs
+    std::uint64_t voiceStarts = 0;          // voices started so far
 
     // Script loading (ClientScripts.cpp): answers GetSoundIndex without
     // walking definitionsByIndex.

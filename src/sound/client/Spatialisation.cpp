@@ -41,8 +41,16 @@ void CSoundSystemClient::UpdateAttachedVoices() {
     for (auto it = playingVoices.begin(); it != playingVoices.end();) {
         bool slotValid = it->voice >= 0 && it->voice < static_cast<int>(voicePool.size());
         Voice* voice = slotValid ? voicePool[static_cast<std::size_t>(it->voice)].get() : nullptr;
-        if (!voice || (voice->getStatus() != sf::SoundSource::Playing && now > it->startTime)) {
+        // A voice taken by a later start (or rebuilt by HUD_Init) had ended: it
+        // counts as not playing, and the other sound it now plays is left alone.
+        bool owned = voice && voice->start == it->start;
+        if (!voice ||
+            ((!owned || voice->getStatus() != sf::SoundSource::Playing) && now > it->startTime)) {
             it = playingVoices.erase(it);
+            continue;
+        }
+        if (!owned) {
+            ++it;
             continue;
         }
         const void* record = client::EntityRecord(it->entity);

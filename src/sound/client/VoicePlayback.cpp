@@ -135,12 +135,14 @@ void CSoundSystemClient::StartVoice(const SoundClip& clip, SoundIndex index, flo
     voice.setVolume(volumePoints);
     voice.setPitch(pitch > 0.0f ? (pitch > kMaxPitch ? kMaxPitch : pitch) : 0.0f);
     voice.setLoop(entity > 0 && looped);
+    voice.start = ++voiceStarts;
 
     bool listenersOwn = entity != 0 && entity == localEntity;
     bool positioned = clip.buffer.getChannelCount() == 1 && !listenersOwn;
     if (entity > 0)
         playingVoices.push_back(PlayingVoice{slot, entity, static_cast<std::int32_t>(volumePoints),
-                                             index, client::HostTime(), !positioned, volumePoints});
+                                             index, client::HostTime(), !positioned, volumePoints,
+                                             voice.start});
 
     if (positioned) {
         voice.setRelativeToListener(false);
@@ -185,7 +187,9 @@ void CSoundSystemClient::UseLocalVariant() { preferLocalVariant = true; }
 void CSoundSystemClient::StopSoundByIndex(SoundIndex index, int entity) {
     for (auto it = playingVoices.begin(); it != playingVoices.end(); ++it) {
         if (it->entity != entity || it->index != index) continue;
-        if (it->voice >= 0 && it->voice < static_cast<int>(voicePool.size()))
+        // A voice taken by a later start plays another sound: only the entry goes.
+        if (it->voice >= 0 && it->voice < static_cast<int>(voicePool.size()) &&
+            voicePool[static_cast<std::size_t>(it->voice)]->start == it->start)
             voicePool[static_cast<std::size_t>(it->voice)]->stop();
         playingVoices.erase(it);
         return;

@@ -122,6 +122,40 @@ TEST_F(Frame, EndedVoicesLeaveTheListInOrderAfterTheirStartTime) {
     EXPECT_EQ(entities, (std::vector<int>{3, 5}));
 }
 
+// An attached voice that ended before the pass can be taken by the next play;
+// its old entry must then leave that other sound alone: not move it, not set
+// its volume, and not let a stop of the old sound cut it.
+TEST_F(Frame, AnEndedEntryLeavesTheSoundThatRetookItsVoiceAlone) {
+    DefineMono(0, "step").vol = 0.5f;
+    DefineMono(1, "bell").vol = 0.8f;
+    host.SetEntity(1, 0, 0, 0, 7);  // the local player
+    host.SetEntity(5, 100, 0, 0, 7);
+    client->PlaySoundByIndex(0, 0, 0, 0, 5, false);  // slot 0, attached to 5
+    Update();
+    VoiceAt(0).stop();  // the step ends between two passes
+    client->PlaySoundByIndex(1, 0, 200, 0, 0, false);  // takes slot 0 again, for no entity
+    ASSERT_EQ(PlayingSlots(), (std::vector<int>{0}));
+    host.SetEntityCompareValue(5, 8);  // would mute the step
+
+    Update();  // host time as at the start: the entry stays for this frame
+    EXPECT_EQ(impl->PlayingVoices().size(), 1u);
+    EXPECT_NEAR(SourceFloat(0, AL_GAIN), 0.8f, 1e-6);
+    ExpectNear(SourcePosition(0), {0, 0, -7.62f});
+    host.AdvanceTime(0.5f);
+    Update();
+    EXPECT_NEAR(SourceFloat(0, AL_GAIN), 0.8f, 1e-6);
+    ExpectNear(SourcePosition(0), {0, 0, -7.62f});
+    EXPECT_TRUE(impl->PlayingVoices().empty());
+
+    // The same with the stop coming before any pass.
+    client->PlaySoundByIndex(0, 0, 0, 0, 5, false);  // slot 1
+    VoiceAt(1).stop();
+    client->PlaySoundByIndex(1, 0, 200, 0, 0, false);  // slot 1 again
+    client->StopSoundByIndex(0, 5);
+    EXPECT_EQ(PlayingSlots(), (std::vector<int>{0, 1}));
+    EXPECT_TRUE(impl->PlayingVoices().empty());
+}
+
 TEST_F(Frame, WithoutALocalPlayerVoicesStillMoveAndKeepTheirVolume) {
     DefineMono(0, "engine").vol = 0.555f;
     host.SetEntity(5, 10, 0, 0, 9);
