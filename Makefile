@@ -5,6 +5,7 @@
 # make soak   the full soak (100 rounds, 100,000 plays): natively (memory must stay flat), under
 #             ASan+UBSan+LSan and under valgrind (no leak, no invalid access); make test runs a short one
 # make fuzz   build the libFuzzer targets with clang-19 and run each ten times longer than make test does
+# make i386   build the 32-bit Linux trees alone (build-i386 and its sanitizer tree build-i386-sanitize)
 BUILD ?= build
 JOBS ?= $(shell nproc)
 CMAKE_FLAGS ?=
@@ -18,10 +19,15 @@ FUZZ_RUN = @bash fuzz/run-fuzzers.sh $(FUZZ_BUILD)
 SANITIZE_ENV := ASAN_OPTIONS=halt_on_error=1:detect_leaks=1:detect_stack_use_after_return=1:check_initialization_order=1:strict_init_order=1 \
 	UBSAN_OPTIONS=halt_on_error=1:print_stacktrace=1 \
 	LSAN_OPTIONS=suppressions=$(CURDIR)/tests/sanitizers/lsan.supp:print_suppressions=0
+# Linux i386: the same sources through a toolchain file (g++ -m32, the i386 multiarch packages).
+# The benchmarks stay on the main target.
+I386_BUILD ?= $(BUILD)-i386
+I386_SANITIZE_BUILD ?= $(I386_BUILD)-sanitize
+I386_FLAGS := -DCMAKE_TOOLCHAIN_FILE=$(CURDIR)/cmake/toolchains/linux-i386.cmake -DHX_BENCH=OFF
 # -noreset: Xvfb otherwise resets when its last client leaves and refuses the next for a moment.
 XVFB := xvfb-run -a -s "-screen 0 1280x1024x24 -nolisten tcp -noreset"
 
-.PHONY: all deps configure build test demo bench clean sanitize sanitize-build fuzz fuzz-build soak
+.PHONY: all deps configure build test demo bench clean sanitize sanitize-build fuzz fuzz-build soak i386
 
 all: build
 
@@ -35,14 +41,19 @@ build: configure
 	@cmake --build $(BUILD) -j$(JOBS)
 
 CTEST := ctest -j$(JOBS) --output-on-failure --timeout 600
-SANITIZE_TEST = @echo "== sanitizer run (ASan + UBSan + LSan) in $(SANITIZE_BUILD)" && \
-	cd $(SANITIZE_BUILD) && $(SANITIZE_ENV) $(XVFB) $(CTEST)
+# $(call SANITIZE_RUN,tree): the whole suite of a sanitizer tree.
+SANITIZE_RUN = @echo "== sanitizer run (ASan + UBSan + LSan) in $(1)" && \
+	cd $(1) && $(SANITIZE_ENV) $(XVFB) $(CTEST)
+SANITIZE_TEST = $(call SANITIZE_RUN,$(SANITIZE_BUILD))
 
 # Every tree is built first; the short fuzz runs and the sanitizer run come next, and the
 # main suite runs last so that its ctest summary closes the output.
-test: build sanitize-build fuzz-build
+test: build sanitize-build fuzz-build i386
 	$(FUZZ_RUN) 1
 	$(SANITIZE_TEST)
+	$(call SANITIZE_RUN,$(I386_SANITIZE_BUILD))
+	@echo "== i386 test suite in $(I386_BUILD)"
+	@cd $(I386_BUILD) && $(XVFB) $(CTEST)
 	@echo "== main test suite in $(BUILD)"
 	@cd $(BUILD) && $(XVFB) $(CTEST)
 
@@ -64,6 +75,14 @@ soak: build sanitize-build
 	@ALSOFT_DRIVERS=null valgrind --quiet --leak-check=full --errors-for-leak-kinds=definite,indirect \
 		--error-exitcode=9 --keep-debuginfo=yes $(BUILD)/$(SOAK)
 
+i386: deps
+	@cmake -S . -B $(I386_BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DHX_WERROR=$(WERROR) \
+		$(I386_FLAGS) $(CMAKE_FLAGS) >/dev/null
+	@cmake --build $(I386_BUILD) -j$(JOBS)
+	@cmake -S . -B $(I386_SANITIZE_BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DHX_WERROR=$(WERROR) \
+		-DHX_SANITIZE=ON $(I386_FLAGS) $(CMAKE_FLAGS) >/dev/null
+	@cmake --build $(I386_SANITIZE_BUILD) -j$(JOBS)
+
 fuzz-build: deps
 	@CC=clang-19 CXX=clang++-19 cmake -S . -B $(FUZZ_BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo \
 		-DHX_FUZZ=ON -DBUILD_TESTING=OFF -DHX_BENCH=OFF $(CMAKE_FLAGS) >/dev/null
@@ -84,4 +103,4 @@ bench: build
 	@if [ -x $(BUILD)/hx_bench ]; then ALSOFT_DRIVERS=null $(BUILD)/hx_bench --benchmark_counters_tabular=true; else echo "no benchmarks built"; fi
 
 clean:
-	rm -rf $(BUILD) $(SANITIZE_BUILD) $(FUZZ_BUILD)
+	rm -rf $(BUILD) $(SANITIZE_BUILD) $(FUZZ_BUILD) $(I386_BUILD) $(I386_SANITIZE_BUILD)

@@ -8,8 +8,8 @@
 
 namespace {
 
-const char* const kDriverPaths[] = {"/usr/lib/x86_64-linux-gnu/dri/swrast_dri.so",
-                                     "/usr/lib/dri/swrast_dri.so"};
+// HX_GL_DRIVER_PATH: the driver of the architecture being built (multiarch folder).
+const char* const kDriverPaths[] = {HX_GL_DRIVER_PATH, "/usr/lib/dri/swrast_dri.so"};
 
 [[gnu::constructor]] void KeepGLDriverLoaded() {
     for (const char* path : kDriverPaths)
