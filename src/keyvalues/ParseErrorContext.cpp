@@ -19,6 +19,7 @@ void ReportParseError(const char* message) {
     }
     ConsolePrint("\n");
     context.m_Reported = true;
+    if (context.m_Observer) context.m_Observer->ErrorReported(message, context.Position());
 }
 
 }  // namespace hx

@@ -4,6 +4,8 @@
 #pragma once
 
 #include "keyvalues/KeySymbol.h"
+#include "keyvalues/ParseObserver.h"
+#include "keyvalues/TextBuffer.h"
 
 namespace hx {
 
@@ -15,6 +17,12 @@ struct ParseErrorContext {
     int m_Depth = 0;     // entries pushed and not popped; may exceed the stack
     int m_MaxIndex = 0;  // highest index pushed since the current parse began
     bool m_Reported = false;
+    // Told of nodes and errors when set; never set by the library itself.
+    ParseObserver* m_Observer = nullptr;
+    // The text being read, kept right across nested parses (m_FileName is
+    // left empty after an included file).
+    const char* m_TextName = "";
+    const TextBuffer* m_Text = nullptr;
 
     int Push(KeySymbol symbol) {
         int i = m_Depth;
@@ -27,6 +35,7 @@ struct ParseErrorContext {
         if (i >= 0 && i < kKeyStackEntries) m_KeyStack[i] = symbol;
     }
     void Pop(int n) { m_Depth -= n; }
+    ParsePosition Position() const { return {m_TextName, m_Text ? m_Text->ReadPos() : 0, m_Depth}; }
 };
 
 extern ParseErrorContext g_ParseErrorContext;

@@ -56,6 +56,10 @@ bool KeyValues::LoadFromBuffer(const char* resourceName, TextBuffer& buffer) {
     if (!resourceName) resourceName = "";
     context.m_FileName = resourceName;
     context.m_MaxIndex = 0;
+    const char* const outerTextName = context.m_TextName;
+    const TextBuffer* const outerText = context.m_Text;
+    context.m_TextName = resourceName;
+    context.m_Text = &buffer;
     EnterParse(resourceName);
 
     ParseCursor cursor{this, &buffer};
@@ -90,6 +94,7 @@ bool KeyValues::LoadFromBuffer(const char* resourceName, TextBuffer& buffer) {
             previous->m_NextSibling = current;
         }
         if (current == this) Rename(token);
+        if (context.m_Observer) context.m_Observer->NodeRead(*current, context.Position());
         bool braceQuoted = false;
         const char* brace = cursor.ReadToken(braceQuoted);
         if (brace && IsBare(brace, braceQuoted, '{'))
@@ -108,6 +113,8 @@ bool KeyValues::LoadFromBuffer(const char* resourceName, TextBuffer& buffer) {
     if (bases.head) bases.head->Destroy();
 
     LeaveParse();
+    context.m_TextName = outerTextName;
+    context.m_Text = outerText;
     bool result = !context.m_Reported && !cursor.m_OutOfMemory;
     context.m_FileName = "";
     context.m_MaxIndex = 0;
@@ -171,6 +178,7 @@ void KeyValues::RecursiveLoadFromBuffer(const char* resourceName, ParseCursor& c
             }
             last = key;
             context.Set(keyEntry, key->ExactNameSymbol());
+            if (context.m_Observer) context.m_Observer->NodeRead(*key, context.Position());
 
             bool valueQuoted = false;
             const char* value = cursor.ReadToken(valueQuoted);
@@ -229,6 +237,8 @@ void KeyValues::ParseIncludedKeys(const char* resourceName, const char* fileName
     }
     if (!loaded) {
         ConsolePrintAlt("KeyValues::ParseIncludedKeys: Couldn't load included keyvalue file %s\n", path);
+        ParseErrorContext& context = g_ParseErrorContext;
+        if (context.m_Observer) context.m_Observer->IncludeFailed(path, context.Position());
         if (tree) tree->Destroy();
         return;
     }
