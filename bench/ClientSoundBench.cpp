@@ -14,7 +14,7 @@
 #include <vector>
 
 #include "HostSimulator.h"
-#include "frame/HostTables.h"
+#include "hostlink/HostTables.h"
 #include "sound/client/MusicPlayers.h"
 #include "sound/client/SoundSystemClient.h"
 
@@ -75,7 +75,7 @@ void BM_PlaySoundByIndexNearMono_Floor(benchmark::State& state) {
     ClientBench bench;
     auto clip = MonoClip(4.0f);
     sf::Sound voice;
-    auto random = hx::host::ClientEntryFn<hx::host::RandomFloatInRangeFn>(hx::host::kRandomFloatInRange);
+    auto random = hx::host::Entry<hx::host::kRandomFloatInRange>();
     for (auto _ : state) {
         float pitch = random(0.9f, 1.1f);
         voice.setBuffer(clip->buffer);

@@ -5,7 +5,7 @@
 #include <cstdio>
 #include <string>
 
-#include "frame/FileSystemInterface.h"
+#include "hostabi/HostAbi.h"
 
 namespace {
 
@@ -17,7 +17,7 @@ std::string FullPath(const char* path) {
     return g_GameDirectory + "/" + p;
 }
 
-class FileSystemStdio final : public FileSystemInterface {
+class FileSystemStdio final : public hx::host::FileSystemInterface {
 public:
     void Reserved0() override {}
     void Reserved1() override {}
@@ -70,9 +70,9 @@ FileSystemStdio g_FileSystem;
 }  // namespace
 
 extern "C" __attribute__((visibility("default"))) void* CreateInterface(const char* name, int* returnCode) {
-    bool found = name && std::string(name) == FILESYSTEM_INTERFACE_VERSION;
+    bool found = name && std::string(name) == hx::host::kFileSystemInterfaceVersion;
     if (returnCode) *returnCode = found ? 0 : 1;
-    return found ? static_cast<FileSystemInterface*>(&g_FileSystem) : nullptr;
+    return found ? static_cast<hx::host::FileSystemInterface*>(&g_FileSystem) : nullptr;
 }
 
 // The host points its file system at the game directory.

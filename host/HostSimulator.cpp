@@ -16,11 +16,6 @@ Tables& TheTables() {
     return tables;
 }
 
-template <class T>
-void Put(std::vector<std::uint8_t>& record, int offset, T value) {
-    std::memcpy(record.data() + offset, &value, sizeof(T));
-}
-
 }  // namespace
 
 HostSimulator& HostSimulator::Get() {
@@ -211,13 +206,11 @@ void HostSimulator::DeliverEvent(const std::string& name, int entity, float x, f
                                  int iparam1) {
     auto hook = eventHooks_.find(name);
     if (hook == eventHooks_.end()) return;
-    std::vector<std::uint8_t> record(kEventRecordSize, 0);
-    Put(record, 4, entity);
-    Put(record, 8, x);
-    Put(record, 12, y);
-    Put(record, 16, z);
-    Put(record, 56, iparam1);
-    hook->second(record.data());
+    hx::host::EventRecord record{};
+    record.entity = entity;
+    record.origin = {x, y, z};
+    record.iparam1 = iparam1;
+    hook->second(&record);
 }
 
 // ---- client side ----
@@ -238,32 +231,28 @@ bool HostSimulator::HasEventHook(const std::string& name) const { return eventHo
 
 void HostSimulator::SetEntity(int index, float x, float y, float z, std::int32_t compareValue) {
     auto& record = entities_[index];
-    record.assign(kEntityRecordSize, 0);
-    Put(record, 2888, x);
-    Put(record, 2892, y);
-    Put(record, 2896, z);
-    Put(record, 700, compareValue);
+    record = hx::host::EntityRecord{};
+    record.origin = {x, y, z};
+    record.compareValue = compareValue;
 }
 
 void HostSimulator::SetEntityOrigin(int index, float x, float y, float z) {
     auto it = entities_.find(index);
     if (it == entities_.end()) return SetEntity(index, x, y, z, 0);
-    Put(it->second, 2888, x);
-    Put(it->second, 2892, y);
-    Put(it->second, 2896, z);
+    it->second.origin = {x, y, z};
 }
 
 void HostSimulator::SetEntityCompareValue(int index, std::int32_t value) {
     auto it = entities_.find(index);
     if (it == entities_.end()) return SetEntity(index, 0, 0, 0, value);
-    Put(it->second, 700, value);
+    it->second.compareValue = value;
 }
 
 void HostSimulator::RemoveEntity(int index) { entities_.erase(index); }
 
 void* HostSimulator::EntityRecord(int index) {
     auto it = entities_.find(index);
-    return it == entities_.end() ? nullptr : it->second.data();
+    return it == entities_.end() ? nullptr : &it->second;
 }
 
 void HostSimulator::SetLocalPlayer(int entityIndex) {
@@ -320,9 +309,7 @@ int HostSimulator::OnRandomInt(int low, int high) {
 }
 
 void HostSimulator::SetConVar(const std::string& name, float value) {
-    auto& record = conVars_[name];
-    if (record.size() != kConVarRecordSize) record.assign(kConVarRecordSize, 0);
-    Put(record, 12, value);
+    conVars_[name].value = value;  // a new record starts zeroed
 }
 
 void HostSimulator::RemoveConVar(const std::string& name) { conVars_.erase(name); }
@@ -330,7 +317,7 @@ void HostSimulator::RemoveConVar(const std::string& name) { conVars_.erase(name)
 void* HostSimulator::OnFindConVar(const char* name) {
     ++conVarLookups_;
     auto it = conVars_.find(name ? name : "");
-    return it == conVars_.end() ? nullptr : it->second.data();
+    return it == conVars_.end() ? nullptr : &it->second;
 }
 
 // ---- file system ----

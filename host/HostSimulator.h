@@ -10,6 +10,8 @@
 #include <string>
 #include <vector>
 
+#include "hostabi/HostAbi.h"
+
 namespace hxsim {
 
 struct SentMessage {
@@ -39,11 +41,6 @@ struct RandomRequest {
     double low = 0, high = 0;
     double result = 0;
 };
-
-// Byte layout of the host's records as the library reads them.
-inline constexpr int kEntityRecordSize = 3072;
-inline constexpr int kEventRecordSize = 72;
-inline constexpr int kConVarRecordSize = 32;
 
 class HostSimulator {
 public:
@@ -160,9 +157,9 @@ private:
     std::map<std::string, void (*)(void*)> eventHooks_;
     int messageHookCalls_ = 0, eventHookCalls_ = 0;
 
-    std::map<int, std::vector<std::uint8_t>> entities_;
+    std::map<int, hx::host::EntityRecord> entities_;  // nodes stay put: the library holds their addresses
     std::map<int, int> entityHandles_;  // handle storage: index -> index
-    std::map<std::string, std::vector<std::uint8_t>> conVars_;
+    std::map<std::string, hx::host::ConVarRecord> conVars_;
     int conVarLookups_ = 0;
     int localPlayer_ = -1;
     float time_ = 0.0f;

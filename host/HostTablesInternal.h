@@ -1,18 +1,14 @@
-// The simulator's table arrays (internal to host/).
+// The simulator's table arrays (internal to host/); sizes from the host ABI.
 #pragma once
 
-#include <array>
+#include "hostabi/HostAbi.h"
 
 namespace hxsim {
 
-inline constexpr int kConsoleTableSize = 7;
-inline constexpr int kServerTableSize = 158;
-inline constexpr int kClientTableSize = 134;
-
 struct Tables {
-    std::array<void*, kConsoleTableSize> console;
-    std::array<void*, kServerTableSize> server;
-    std::array<void*, kClientTableSize> client;
+    hx::host::ConsoleTable console;
+    hx::host::ServerTable server;
+    hx::host::ClientTable client;
 };
 
 Tables BuildTables();

@@ -37,7 +37,7 @@ void ConsolePrintAlt(const char* format, ...) {
     va_end(args);
 }
 
-int HookUserMessage(const char* name, int (*handler)(const char*, int, void*)) {
+int HookUserMessage(const char* name, hx::host::UserMessageHandler handler) {
     return Sim().OnHookMessage(name, handler);
 }
 void* LocalPlayerRecord() { return Sim().OnLocalPlayer(); }
@@ -45,7 +45,7 @@ void* EntityRecordByIndex(int entity) { return Sim().OnEntityRecordByIndex(entit
 float HostTime() { return Sim().Time(); }
 float RandomFloatInRange(float low, float high) { return Sim().OnRandomFloat(low, high); }
 int RandomIntInRange(int low, int high) { return Sim().OnRandomInt(low, high); }
-void HookEngineEvent(const char* name, void (*callback)(void*)) { Sim().OnHookEvent(name, callback); }
+void HookEngineEvent(const char* name, hx::host::EngineEventCallback callback) { Sim().OnHookEvent(name, callback); }
 const char* GameDirectory() { return Sim().OnGameDirectory(); }
 void* FindConsoleVariable(const char* name) { return Sim().OnFindConVar(name); }
 
@@ -94,41 +94,43 @@ constexpr std::array<void*, sizeof...(I)> MakeTraps(std::index_sequence<I...>) {
     return {reinterpret_cast<void*>(&Trap<Table, static_cast<int>(I)>)...};
 }
 
-template <class Fn>
-void* Address(Fn fn) {
-    return reinterpret_cast<void*>(fn);
+// Puts fn at its entry; fn must have the entry's own signature.
+template <auto E, std::size_t N>
+void Install(std::array<void*, N>& table, hx::host::EntryType<E> fn) {
+    static_assert(static_cast<std::size_t>(E) < N);
+    table[E] = reinterpret_cast<void*>(fn);
 }
 
 }  // namespace
 
 Tables BuildTables() {
     Tables t;
-    t.console = MakeTraps<'c'>(std::make_index_sequence<kConsoleTableSize>());
-    t.server = MakeTraps<'s'>(std::make_index_sequence<kServerTableSize>());
-    t.client = MakeTraps<'l'>(std::make_index_sequence<kClientTableSize>());
+    t.console = MakeTraps<'c'>(std::make_index_sequence<hx::host::kConsoleEntries>());
+    t.server = MakeTraps<'s'>(std::make_index_sequence<hx::host::kServerEntries>());
+    t.client = MakeTraps<'l'>(std::make_index_sequence<hx::host::kClientEntries>());
 
-    t.console[1] = Address(&ConsolePrint);
-    t.console[2] = Address(&ConsolePrintAlt);
+    Install<hx::host::kConsolePrint>(t.console, &ConsolePrint);
+    Install<hx::host::kConsolePrintAlt>(t.console, &ConsolePrintAlt);
 
-    t.client[18] = Address(&HookUserMessage);
-    t.client[51] = Address(&LocalPlayerRecord);
-    t.client[53] = Address(&EntityRecordByIndex);
-    t.client[54] = Address(&HostTime);
-    t.client[67] = Address(&RandomFloatInRange);
-    t.client[68] = Address(&RandomIntInRange);
-    t.client[69] = Address(&HookEngineEvent);
-    t.client[71] = Address(&GameDirectory);
-    t.client[72] = Address(&FindConsoleVariable);
+    Install<hx::host::kHookUserMessage>(t.client, &HookUserMessage);
+    Install<hx::host::kLocalPlayerRecord>(t.client, &LocalPlayerRecord);
+    Install<hx::host::kEntityRecordByIndex>(t.client, &EntityRecordByIndex);
+    Install<hx::host::kHostTime>(t.client, &HostTime);
+    Install<hx::host::kRandomFloatInRange>(t.client, &RandomFloatInRange);
+    Install<hx::host::kRandomIntInRange>(t.client, &RandomIntInRange);
+    Install<hx::host::kHookEngineEvent>(t.client, &HookEngineEvent);
+    Install<hx::host::kGameDirectory>(t.client, &GameDirectory);
+    Install<hx::host::kFindConsoleVariable>(t.client, &FindConsoleVariable);
 
-    t.server[46] = Address(&BeginUserMessage);
-    t.server[47] = Address(&EndUserMessage);
-    t.server[48] = Address(&WriteMessageByte);
-    t.server[51] = Address(&WriteMessageInt32);
-    t.server[54] = Address(&WriteMessageString);
-    t.server[72] = Address(&EntityHandleOfIndex);
-    t.server[75] = Address(&RegisterUserMessage);
-    t.server[122] = Address(&PrecacheEngineEvent);
-    t.server[123] = Address(&PlaybackEngineEvent);
+    Install<hx::host::kBeginUserMessage>(t.server, &BeginUserMessage);
+    Install<hx::host::kEndUserMessage>(t.server, &EndUserMessage);
+    Install<hx::host::kWriteMessageByte>(t.server, &WriteMessageByte);
+    Install<hx::host::kWriteMessageInt32>(t.server, &WriteMessageInt32);
+    Install<hx::host::kWriteMessageString>(t.server, &WriteMessageString);
+    Install<hx::host::kEntityHandleOfIndex>(t.server, &EntityHandleOfIndex);
+    Install<hx::host::kRegisterUserMessage>(t.server, &RegisterUserMessage);
+    Install<hx::host::kPrecacheEngineEvent>(t.server, &PrecacheEngineEvent);
+    Install<hx::host::kPlaybackEngineEvent>(t.server, &PlaybackEngineEvent);
     return t;
 }
 

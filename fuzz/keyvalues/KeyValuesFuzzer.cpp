@@ -14,9 +14,9 @@
 #include <string>
 
 #include "MemoryFileSystem.h"
-#include "frame/CHXShared.h"
-#include "frame/HostFileSystem.h"
-#include "frame/HostTables.h"
+#include "hostlink/CHXShared.h"
+#include "hostlink/HostFileSystem.h"
+#include "hostlink/HostTables.h"
 #include "keyvalues/EscapeTables.h"
 #include "keyvalues/KeyValues.h"
 #include "keyvalues/KeyValuesSystem.h"

@@ -6,11 +6,11 @@
 #include <utility>
 #include <vector>
 
-#include "frame/FileSystemInterface.h"
+#include "hostabi/HostAbi.h"
 
 namespace hxfuzz {
 
-class MemoryFileSystem final : public FileSystemInterface {
+class MemoryFileSystem final : public hx::host::FileSystemInterface {
 public:
     // Paths compare as the parser's include chain compares them ("." and
     // "dir/.." segments dropped, "\" like "/").

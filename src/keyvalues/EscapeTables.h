@@ -4,7 +4,7 @@
 
 #include <cstdint>
 
-#include "frame/ModuleObject.h"
+#include "hostlink/ModuleObject.h"
 
 namespace hx {
 

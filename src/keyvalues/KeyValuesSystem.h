@@ -6,7 +6,7 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "frame/ModuleObject.h"
+#include "hostlink/ModuleObject.h"
 #include "keyvalues/FixedBlockPool.h"
 #include "keyvalues/KeySymbol.h"
 #include "keyvalues/MemoryStack.h"

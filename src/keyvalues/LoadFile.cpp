@@ -3,7 +3,7 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "frame/HostFileSystem.h"
+#include "hostlink/HostFileSystem.h"
 #include "keyvalues/KeyValues.h"
 #include "keyvalues/TextBuffer.h"
 

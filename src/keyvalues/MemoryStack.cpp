@@ -3,7 +3,7 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "frame/HostConsole.h"
+#include "hostlink/HostConsole.h"
 #include "platform/Platform.h"
 
 namespace hx {

@@ -1,6 +1,6 @@
 #include "keyvalues/ParseErrorContext.h"
 
-#include "frame/HostConsole.h"
+#include "hostlink/HostConsole.h"
 #include "keyvalues/KeyValuesSystem.h"
 
 namespace hx {

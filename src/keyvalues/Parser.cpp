@@ -3,7 +3,7 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "frame/HostConsole.h"
+#include "hostlink/HostConsole.h"
 #include "keyvalues/CompareNoCase.h"
 #include "keyvalues/IncludeChain.h"
 #include "keyvalues/KeyValues.h"

@@ -2,7 +2,7 @@
 
 #include <GL/glew.h>
 
-#include "frame/HostConsole.h"
+#include "hostlink/HostConsole.h"
 #include "overlay/OverlayClock.h"
 #include "overlay/OverlayDrawer.h"
 

@@ -77,7 +77,7 @@ TEST_F(Host, EventPlaybackBuildsTheRecordTheClientReads) {
 
     static std::vector<std::uint8_t> record;
     auto callback = [](void* r) {
-        record.assign(static_cast<std::uint8_t*>(r), static_cast<std::uint8_t*>(r) + hxsim::kEventRecordSize);
+        record.assign(static_cast<std::uint8_t*>(r), static_cast<std::uint8_t*>(r) + hx::host::kEventRecordSize);
     };
     Entry<void (*)(const char*, void (*)(void*))>(host.ClientTable(), 69)("scripts/sounds.txt", callback);
     EXPECT_EQ(host.Pump(), 1);

@@ -9,8 +9,8 @@
 #include <vector>
 
 #include "HostSimulator.h"
-#include "frame/CHXShared.h"
-#include "frame/HostFileSystem.h"
+#include "hostlink/CHXShared.h"
+#include "hostlink/HostFileSystem.h"
 #include "keyvalues/EscapeTables.h"
 #include "keyvalues/KeyValues.h"
 #include "keyvalues/KeyValuesSystem.h"

@@ -1,7 +1,7 @@
 #include "CoreRuntime.h"
 
 #include "HostSimulator.h"
-#include "frame/CHXShared.h"
+#include "hostlink/CHXShared.h"
 #include "keyvalues/EscapeTables.h"
 #include "keyvalues/KeyValuesSystem.h"
 

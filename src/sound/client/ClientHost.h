@@ -4,55 +4,55 @@
 // bound), so the system can be driven before the client connects.
 #pragma once
 
-#include "frame/HostRecords.h"
-#include "frame/HostTables.h"
+#include "hostlink/HostRecords.h"
+#include "hostlink/HostTables.h"
 
 namespace hx::client {
 
 inline void HookUserMessage(const char* name, host::UserMessageHandler handler) {
-    if (auto hook = host::ClientEntryFn<host::HookUserMessageFn>(host::kHookUserMessage))
+    if (auto hook = host::Entry<host::kHookUserMessage>())
         hook(name, handler);
 }
 
 inline void HookEngineEvent(const char* name, host::EngineEventCallback callback) {
-    if (auto hook = host::ClientEntryFn<host::HookEngineEventFn>(host::kHookEngineEvent))
+    if (auto hook = host::Entry<host::kHookEngineEvent>())
         hook(name, callback);
 }
 
 // The local player's entity record, or null (before the player exists).
 inline const void* LocalPlayerRecord() {
-    auto entry = host::ClientEntryFn<host::LocalPlayerRecordFn>(host::kLocalPlayerRecord);
+    auto entry = host::Entry<host::kLocalPlayerRecord>();
     return entry ? entry() : nullptr;
 }
 
 inline const void* EntityRecord(int entity) {
-    auto entry = host::ClientEntryFn<host::EntityRecordByIndexFn>(host::kEntityRecordByIndex);
+    auto entry = host::Entry<host::kEntityRecordByIndex>();
     return entry ? entry(entity) : nullptr;
 }
 
 inline float HostTime() {
-    auto entry = host::ClientEntryFn<host::HostTimeFn>(host::kHostTime);
+    auto entry = host::Entry<host::kHostTime>();
     return entry ? entry() : 0.0f;
 }
 
 inline float RandomFloat(float low, float high) {
-    auto entry = host::ClientEntryFn<host::RandomFloatInRangeFn>(host::kRandomFloatInRange);
+    auto entry = host::Entry<host::kRandomFloatInRange>();
     return entry ? entry(low, high) : low;
 }
 
 inline int RandomInt(int low, int high) {
-    auto entry = host::ClientEntryFn<host::RandomIntInRangeFn>(host::kRandomIntInRange);
+    auto entry = host::Entry<host::kRandomIntInRange>();
     return entry ? entry(low, high) : low;
 }
 
 inline const char* GameDirectory() {
-    auto entry = host::ClientEntryFn<host::GameDirectoryFn>(host::kGameDirectory);
+    auto entry = host::Entry<host::kGameDirectory>();
     const char* dir = entry ? entry() : nullptr;
     return dir ? dir : ".";
 }
 
 inline void* FindConsoleVariable(const char* name) {
-    auto entry = host::ClientEntryFn<host::FindConsoleVariableFn>(host::kFindConsoleVariable);
+    auto entry = host::Entry<host::kFindConsoleVariable>();
     return entry ? entry(name) : nullptr;
 }
 

@@ -1,6 +1,6 @@
 #include "sound/client/CommandHandlers.h"
 
-#include "frame/HostRecords.h"
+#include "hostlink/HostRecords.h"
 #include "sound/client/MessageReader.h"
 
 namespace hx::client {

@@ -6,8 +6,8 @@
 #include <cstdio>
 #include <cstring>
 
-#include "frame/HostConsole.h"
-#include "frame/HostFileSystem.h"
+#include "hostlink/HostConsole.h"
+#include "hostlink/HostFileSystem.h"
 #include "sound/client/ClientHost.h"
 #include "sound/client/MusicPlayers.h"
 #include "sound/client/SoundSystemClient.h"

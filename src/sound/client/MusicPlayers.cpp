@@ -1,6 +1,6 @@
 #include "sound/client/MusicPlayers.h"
 
-#include "frame/ModuleObject.h"
+#include "hostlink/ModuleObject.h"
 #include "sound/client/ClientLimits.h"
 
 namespace hx::client {

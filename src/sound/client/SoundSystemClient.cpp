@@ -2,8 +2,8 @@
 // system, and the slots that do nothing on the client.
 #include "sound/client/SoundSystemClient.h"
 
-#include "frame/HostConsole.h"
-#include "frame/HostFileSystem.h"
+#include "hostlink/HostConsole.h"
+#include "hostlink/HostFileSystem.h"
 #include "sound/client/ClientHost.h"
 #include "sound/client/CommandHandlers.h"
 #include "sound/client/MusicPlayers.h"

@@ -4,7 +4,7 @@
 #include <cmath>
 #include <limits>
 
-#include "frame/HostConsole.h"
+#include "hostlink/HostConsole.h"
 #include "sound/client/AudioSpace.h"
 #include "sound/client/ClientHost.h"
 #include "sound/client/SoundSystemClient.h"

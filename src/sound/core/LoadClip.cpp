@@ -6,8 +6,8 @@
 #include <string>
 #include <vector>
 
-#include "frame/HostConsole.h"
-#include "frame/HostTables.h"
+#include "hostlink/HostConsole.h"
+#include "hostlink/HostTables.h"
 #include "keyvalues/KeyValues.h"
 #include "platform/Platform.h"
 #include "sound/core/SoundBufferCache.h"
@@ -17,7 +17,7 @@ namespace {
 
 // Asked of the host on every call: the game may change directory.
 const char* GameDirectory() {
-    auto gameDirectory = host::ClientEntryFn<host::GameDirectoryFn>(host::kGameDirectory);
+    auto gameDirectory = host::Entry<host::kGameDirectory>();
     const char* dir = gameDirectory ? gameDirectory() : nullptr;
     return dir ? dir : "";
 }

@@ -11,7 +11,7 @@
 #include <string>
 #include <unordered_map>
 
-#include "frame/ModuleObject.h"
+#include "hostlink/ModuleObject.h"
 
 namespace hx {
 

@@ -1,6 +1,6 @@
 #include "sound/core/SoundScripts.h"
 
-#include "frame/HostConsole.h"
+#include "hostlink/HostConsole.h"
 #include "keyvalues/KeyValues.h"
 
 namespace hx {

@@ -1,8 +1,8 @@
 #include "sound/server/SoundSystem.h"
 
-#include "frame/HostConsole.h"
-#include "frame/HostFileSystem.h"
-#include "frame/HostTables.h"
+#include "hostlink/HostConsole.h"
+#include "hostlink/HostFileSystem.h"
+#include "hostlink/HostTables.h"
 #include "keyvalues/KeyValues.h"
 #include "sound/core/SoundScripts.h"
 
@@ -17,9 +17,9 @@ const char* Shown(const char* name) { return name ? name : "(null)"; }
 
 // Server engine entries; null until the server table is connected, and then
 // a command is dropped rather than called through a null address.
-template <class Fn>
-Fn Server(int entry) {
-    return host::ServerEntryFn<Fn>(entry);
+template <host::ServerEntry E>
+host::EntryType<E> Server() {
+    return host::Entry<E>();
 }
 
 }  // namespace
@@ -29,7 +29,7 @@ void CSoundSystem::Init() { fs::LoadFileSystem(); }
 void CSoundSystem::Shutdown() {}
 
 void CSoundSystem::PrecacheSoundEvent() {
-    auto precache = Server<host::PrecacheEngineEventFn>(host::kPrecacheEngineEvent);
+    auto precache = Server<host::kPrecacheEngineEvent>();
     if (!precache) return;
     soundEventIndex = static_cast<std::uint16_t>(precache(kSoundEventType, kSoundEventName));
 }
@@ -96,8 +96,8 @@ void CSoundSystem::PlayMusic(const char* music, bool loop) {
 }
 
 void CSoundSystem::StopMusic() {
-    auto begin = Server<host::BeginUserMessageFn>(host::kBeginUserMessage);
-    auto end = Server<host::EndUserMessageFn>(host::kEndUserMessage);
+    auto begin = Server<host::kBeginUserMessage>();
+    auto end = Server<host::kEndUserMessage>();
     if (!begin || !end) return;
     begin(kDestinationAll, stopMusId, nullptr, nullptr);
     end();
@@ -108,7 +108,7 @@ void CSoundSystem::HUD_Init() {}
 void CSoundSystem::Update(float, float, float, float, float, float, float, float, float, int) {}
 
 void CSoundSystem::RegisterMessages() {
-    auto registerMessage = Server<host::RegisterUserMessageFn>(host::kRegisterUserMessage);
+    auto registerMessage = Server<host::kRegisterUserMessage>();
     if (!registerMessage) return;
     playSSId = registerMessage("PlaySS", kVariableBodySize);
     stopSSId = registerMessage("StopSS", kVariableBodySize);
@@ -121,12 +121,12 @@ void CSoundSystem::UseLocalVariant() {}
 // The index is sent as given, 65535 included: the client finds nothing for it.
 void CSoundSystem::PlaySoundByIndex(SoundIndex index, float x, float y, float z, int entity,
                                     bool flag) {
-    auto playback = Server<host::PlaybackEngineEventFn>(host::kPlaybackEngineEvent);
+    auto playback = Server<host::kPlaybackEngineEvent>();
     if (!playback) return;
     int flags = flag && entity != 0 ? kEventFlagsOwnedFlag : kEventFlags;
     void* invoker = nullptr;
     if (entity != 0) {
-        if (auto handleOf = Server<host::EntityHandleOfIndexFn>(host::kEntityHandleOfIndex))
+        if (auto handleOf = Server<host::kEntityHandleOfIndex>())
             invoker = handleOf(entity);
     }
     const float origin[3] = {x, y, z};
@@ -139,10 +139,10 @@ void CSoundSystem::StopSoundByIndex(SoundIndex index, int entity) { SendStop(ind
 
 // "StopSS": the index in four bytes, the entity in one.
 void CSoundSystem::SendStop(SoundIndex index, int entity) {
-    auto begin = Server<host::BeginUserMessageFn>(host::kBeginUserMessage);
-    auto writeInt = Server<host::WriteMessageInt32Fn>(host::kWriteMessageInt32);
-    auto writeByte = Server<host::WriteMessageByteFn>(host::kWriteMessageByte);
-    auto end = Server<host::EndUserMessageFn>(host::kEndUserMessage);
+    auto begin = Server<host::kBeginUserMessage>();
+    auto writeInt = Server<host::kWriteMessageInt32>();
+    auto writeByte = Server<host::kWriteMessageByte>();
+    auto end = Server<host::kEndUserMessage>();
     if (!begin || !writeInt || !writeByte || !end) return;
     begin(kDestinationStop, stopSSId, nullptr, nullptr);
     writeInt(static_cast<int>(index));
@@ -153,10 +153,10 @@ void CSoundSystem::SendStop(SoundIndex index, int entity) {
 // "PlayMus": the name, zero-terminated, then the loop byte.
 void CSoundSystem::SendPlayMusic(int destination, const float* origin, const char* music,
                                  bool loop) {
-    auto begin = Server<host::BeginUserMessageFn>(host::kBeginUserMessage);
-    auto writeString = Server<host::WriteMessageStringFn>(host::kWriteMessageString);
-    auto writeByte = Server<host::WriteMessageByteFn>(host::kWriteMessageByte);
-    auto end = Server<host::EndUserMessageFn>(host::kEndUserMessage);
+    auto begin = Server<host::kBeginUserMessage>();
+    auto writeString = Server<host::kWriteMessageString>();
+    auto writeByte = Server<host::kWriteMessageByte>();
+    auto end = Server<host::kEndUserMessage>();
     if (!begin || !writeString || !writeByte || !end) return;
     begin(destination, playMusId, origin, nullptr);
     writeString(Text(music));

@@ -12,7 +12,7 @@
 #include <new>
 
 #include "HostSimulator.h"
-#include "frame/HostTables.h"
+#include "hostlink/HostTables.h"
 #include "sound/client/MusicPlayers.h"
 #include "sound/client/SoundSystemClient.h"
 

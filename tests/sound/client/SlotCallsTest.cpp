@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "HostSimulator.h"
-#include "frame/HostTables.h"
+#include "hostlink/HostTables.h"
 #include "sound/client/MusicPlayers.h"
 #include "sound/client/SoundSystemClient.h"
 
