@@ -6,9 +6,12 @@
 //   changes.
 // Both run on OpenAL Soft's null driver (make bench sets it), through a client
 // object connected to the host simulator's tables.
+#include <SFML/Audio/Sound.hpp>
+#include <SFML/Audio/SoundBuffer.hpp>
 #include <benchmark/benchmark.h>
 
 #include <cmath>
+#include <cstdint>
 #include <cstdlib>
 #include <memory>
 #include <vector>
@@ -20,14 +23,27 @@
 
 namespace {
 
-std::unique_ptr<hx::SoundClip> MonoClip(float seconds) {
-    std::vector<sf::Int16> samples(static_cast<std::size_t>(seconds * 22050));
+std::vector<std::int16_t> MonoSamples(float seconds) {
+    std::vector<std::int16_t> samples(static_cast<std::size_t>(seconds * 22050));
     for (std::size_t i = 0; i < samples.size(); ++i)
-        samples[i] = static_cast<sf::Int16>(8000 * std::sin(0.1 * static_cast<double>(i)));
+        samples[i] = static_cast<std::int16_t>(8000 * std::sin(0.1 * static_cast<double>(i)));
+    return samples;
+}
+
+std::unique_ptr<hx::SoundClip> MonoClip(float seconds) {
+    std::vector<std::int16_t> samples = MonoSamples(seconds);
     auto clip = std::make_unique<hx::SoundClip>();
     clip->name = "bench.wav";
-    clip->buffer.loadFromSamples(samples.data(), samples.size(), 1, 22050);
+    clip->buffer.LoadFromSamples(samples.data(), samples.size(), 1, 22050);
     return clip;
+}
+
+// The floors call the audio library itself, with a buffer of its own.
+std::unique_ptr<sf::SoundBuffer> LibraryBuffer(float seconds) {
+    std::vector<std::int16_t> samples = MonoSamples(seconds);
+    auto buffer = std::make_unique<sf::SoundBuffer>();
+    buffer->loadFromSamples(samples.data(), samples.size(), 1, 22050);
+    return buffer;
 }
 
 // A client connected to the simulator, its pool built, one near mono sound
@@ -60,10 +76,10 @@ struct ClientBench {
 
 void BM_PlaySoundByIndexNearMono(benchmark::State& state) {
     ClientBench bench;
-    const auto& pool = bench.client->VoicePool();
+    hx::VoicePool& pool = bench.client->Voices();
     for (auto _ : state) {
         bench.client->PlaySoundByIndex(0, 100, 50, 10, 0, false);
-        pool[static_cast<std::size_t>(bench.client->VoiceCursor())]->stop();  // free it for the next
+        pool.At(pool.Cursor()).Stop();  // free it for the next
         if (bench.host.RandomRequests().size() > 4096) bench.host.ClearRandomRequests();
     }
 }
@@ -73,12 +89,12 @@ BENCHMARK(BM_PlaySoundByIndexNearMono);
 // pitch drawn from the host.
 void BM_PlaySoundByIndexNearMono_Floor(benchmark::State& state) {
     ClientBench bench;
-    auto clip = MonoClip(4.0f);
+    auto buffer = LibraryBuffer(4.0f);
     sf::Sound voice;
     auto random = hx::host::Entry<hx::host::kRandomFloatInRange>();
     for (auto _ : state) {
         float pitch = random(0.9f, 1.1f);
-        voice.setBuffer(clip->buffer);
+        voice.setBuffer(*buffer);
         voice.setVolume(100.0f);
         voice.setPitch(pitch);
         voice.setLoop(false);
@@ -117,10 +133,10 @@ BENCHMARK(BM_UpdateAttached240);
 
 void BM_UpdateAttached240_Floor(benchmark::State& state) {
     if (!std::getenv("ALSOFT_DRIVERS") && !std::getenv("ALSOFT_CONF")) setenv("ALSOFT_DRIVERS", "null", 1);
-    auto clip = MonoClip(4.0f);
+    auto buffer = LibraryBuffer(4.0f);
     std::vector<std::unique_ptr<sf::Sound>> voices;
     for (int e = 0; e < kAttached; ++e) {
-        voices.push_back(std::make_unique<sf::Sound>(clip->buffer));
+        voices.push_back(std::make_unique<sf::Sound>(*buffer));
         voices.back()->setLoop(true);
         voices.back()->play();
     }

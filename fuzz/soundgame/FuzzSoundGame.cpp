@@ -1,7 +1,5 @@
 #include "soundgame/FuzzSoundGame.h"
 
-#include <SFML/System/Err.hpp>
-
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -10,6 +8,7 @@
 #include <vector>
 
 #include "CreateInterface.h"
+#include "audio/Device.h"
 #include "IHXShared.h"
 #include "keyvalues/KeyValuesSystem.h"
 #include "sound/core/SoundBufferCache.h"
@@ -127,7 +126,7 @@ void SoundGame::MakeFiles() {
 
 SoundGame::SoundGame() {
     setenv("ALSOFT_DRIVERS", "null", 1);
-    sf::err().rdbuf(nullptr);  // the audio library's complaints about broken files
+    hx::audio::RedirectLibraryMessages(nullptr);  // the audio library's complaints about broken files
 
     char pattern[] = "/tmp/hx-fuzz-game-XXXXXX";
     if (!mkdtemp(pattern)) SetupFailed("no scratch directory");

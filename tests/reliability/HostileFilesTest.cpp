@@ -37,8 +37,8 @@ protected:
         client->HUD_Init();
         host.ClearPrints();
     }
-    const sf::Music& Player(int track) const { return *impl->MusicTrack(track).player; }
-    bool Playing(int track) const { return Player(track).getStatus() == sf::SoundSource::Playing; }
+    const hx::audio::MusicStream& Player(int track) const { return *impl->MusicTrack(track).player; }
+    bool Playing(int track) const { return Player(track).IsPlaying(); }
     void Frame(float dt) {
         host.AdvanceTime(dt);
         client->Update(0, 0, 0, 1, 0, 0, 0, 0, 0, 1);
@@ -83,7 +83,7 @@ TEST_F(HostileFiles, EveryBrokenClipFailsToLoadAndNothingElseChanges) {
     EXPECT_EQ(mixed.clips[0]->name, "good.ogg");
     EXPECT_EQ(mixed.clips[1]->name, "good.flac");
     ASSERT_NE(definitions.at(0)->clip, nullptr);
-    EXPECT_EQ(definitions.at(0)->clip->buffer.getSampleCount(), 44100u);
+    EXPECT_EQ(definitions.at(0)->clip->buffer.SampleCount(), 44100u);
     ASSERT_NE(definitions.at(static_cast<SoundIndex>(files.size() + 2))->clip, nullptr);
 
     // Broken definitions play nothing, quietly; the good ones still play.

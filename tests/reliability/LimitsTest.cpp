@@ -187,7 +187,7 @@ TEST_F(Limits, AMusicNameOfFiveThousandCharacters) {
     EXPECT_EQ(host.SentMessages()[0].body.size(), 5002u);
     host.Pump();
     EXPECT_EQ(host.Prints(), (std::vector<std::string>{"cannot find any music matching " + base + "\n"}));
-    EXPECT_EQ(impl->MusicTrack(0).player->getStatus(), sf::SoundSource::Stopped);
+    EXPECT_EQ(impl->MusicTrack(0).player->Status(), hx::audio::PlayStatus::Stopped);
 }
 
 }  // namespace

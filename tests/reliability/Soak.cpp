@@ -9,7 +9,6 @@
 //
 //   hx_soak [--rounds N] [--plays N] [--frames N] [--margin-mib N]
 // The defaults are the full soak: 100 rounds, 100,000 plays, 10,000 frames.
-#include <SFML/System/Err.hpp>
 #include <unistd.h>
 
 #include <cstdio>
@@ -21,6 +20,7 @@
 #include <vector>
 
 #include "GameModule.h"
+#include "audio/Device.h"
 #include "HostileFiles.h"
 #include "HostSimulator.h"
 #include "support/SoundScripts.h"
@@ -106,7 +106,7 @@ int main(int argc, char** argv) {
     }
     if (options.rounds < 2) Fail("at least two rounds: memory is compared against the first");
     if (!std::getenv("ALSOFT_DRIVERS") && !std::getenv("ALSOFT_CONF")) setenv("ALSOFT_DRIVERS", "null", 1);
-    sf::err().rdbuf(nullptr);  // the audio library's notes on the broken music file
+    hx::audio::RedirectLibraryMessages(nullptr);  // the audio library's notes on the broken music file
 
     const std::string game = hxtest::ScratchDir("soak");
     const std::string sound = game + "/sound/";
@@ -187,7 +187,7 @@ int main(int argc, char** argv) {
                 host.AdvanceTime(0.016f);
                 client->Update(uniform(-500, 500), uniform(-500, 500), 0, 1, 0, 0, 0, 0, 0, 1 + pick(3));
                 ++frame, ++frames;
-                for (const auto& voice : view->VoicePool()) voicesSeen += voice->getStatus() == sf::SoundSource::Playing;
+                for (int slot = 0; slot < view->Voices().Size(); ++slot) voicesSeen += view->Voices().At(slot).IsPlaying();
                 attachedSeen += static_cast<long>(view->PlayingVoices().size());
             }
             // The host's own logs are not the library's memory.

@@ -8,8 +8,6 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
-#include <SFML/System/Err.hpp>
-
 #include <map>
 #include <sstream>
 #include <set>
@@ -17,6 +15,7 @@
 #include <vector>
 
 #include "CheckReport.h"
+#include "audio/Device.h"
 #include "CoreRuntime.h"
 #include "HostSimulator.h"
 #include "Options.h"
@@ -329,7 +328,7 @@ int RunCheck(const CheckOptions& options) {
     // The audio library reports undecodable clips on its own stream; those
     // lines belong in the report, not scattered over the terminal.
     std::ostringstream audioLibrary;
-    std::streambuf* previousErr = sf::err().rdbuf(audioLibrary.rdbuf());
+    std::streambuf* previousErr = hx::audio::RedirectLibraryMessages(audioLibrary.rdbuf());
 
     // Exactly as a game's server module and client module load them.
     server.Init();
@@ -340,7 +339,7 @@ int RunCheck(const CheckOptions& options) {
     for (const auto& s : options.scripts) client.AddScript(s.c_str());
     client.LoadScripts(false);
     report.clientConsole = ConsoleLines();
-    sf::err().rdbuf(previousErr);
+    hx::audio::RedirectLibraryMessages(previousErr);
     std::istringstream audioLines(audioLibrary.str());
     for (std::string line; std::getline(audioLines, line);)
         if (!line.empty()) report.audioLibrary.push_back(line);

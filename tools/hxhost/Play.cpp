@@ -1,8 +1,6 @@
 // hxhost play: the library's server and client sides in one process, driven
 // frame by frame through a scene, heard through OpenAL and seen through the
 // overlay.
-#include <AL/al.h>
-#include <AL/alc.h>
 #include <GL/gl.h>
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -29,6 +27,8 @@
 #include "Options.h"
 #include "Scene.h"
 #include "Wav.h"
+#include "audio/Device.h"
+#include "audio/ReadBack.h"
 
 namespace hxhost {
 namespace {
@@ -36,7 +36,6 @@ namespace {
 namespace fs = std::filesystem;
 constexpr int kFramesPerSecond = 60;
 constexpr int kLocalPlayer = 1;  // the host simulator's local player entity
-constexpr ALuint kHighestSourceProbed = 2048;
 
 // The WAV path reaches the wave writer through OpenAL's configuration file,
 // whose reader ends a value at a "#" (a comment) or a line end and trims
@@ -203,10 +202,10 @@ void DrawWorld(const Scene& scene, Vec3 listener, Vec3 forward) {
 
 struct VoiceWatch {
     struct Seen {
-        ALint state = AL_INITIAL;
-        ALint offset = 0;
+        bool playing = false;
+        int offset = 0;
     };
-    std::map<ALuint, Seen> seen;
+    std::map<unsigned, Seen> seen;
     int started = 0;
     int current = 0;
     int peak = 0;
@@ -215,26 +214,21 @@ struct VoiceWatch {
 
     void Frame(double t) {
         int playing = 0, music = 0;
-        for (ALuint id = 1; id <= kHighestSourceProbed; ++id) {
-            if (!alIsSource(id)) continue;
-            ALint state = 0, type = 0, offset = 0, looping = 0;
-            alGetSourcei(id, AL_SOURCE_STATE, &state);
-            alGetSourcei(id, AL_SOURCE_TYPE, &type);
-            alGetSourcei(id, AL_SAMPLE_OFFSET, &offset);
-            alGetSourcei(id, AL_LOOPING, &looping);
-            Seen& before = seen[id];
-            if (type == AL_STREAMING) {
-                if (state == AL_PLAYING) ++music;
-            } else if (state == AL_PLAYING) {
+        for (const hx::audio::ProbedSource& source : hx::audio::ProbeSources()) {
+            const hx::audio::SourceState& s = source.state;
+            bool isPlaying = s.status == hx::audio::PlayStatus::Playing;
+            Seen& before = seen[source.id];
+            if (s.streaming) {
+                if (isPlaying) ++music;
+            } else if (isPlaying) {
                 ++playing;
                 // A voice is started anew either from a halt or, when it was
                 // retaken between two frames, from a lower play position.
-                if (before.state != AL_PLAYING || (!looping && offset < before.offset)) ++started;
+                if (!before.playing || (!s.looping && s.sampleOffset < before.offset)) ++started;
             }
-            before.state = state;
-            before.offset = offset;
+            before.playing = isPlaying;
+            before.offset = s.sampleOffset;
         }
-        alGetError();
         current = playing;
         if (playing > peak) {
             peak = playing;
@@ -350,12 +344,10 @@ int RunPlay(const PlayOptions& options) {
     // Without a sound card every voice of the library would fail one by one:
     // say so once instead.
     if (options.live) {
-        ALCdevice* device = alcOpenDevice(nullptr);
-        if (!device) {
+        if (!hx::audio::CanOpenOutputDevice()) {
             std::fprintf(stderr, "hxhost: OpenAL cannot open a sound card; leave out --live to write a WAV file\n");
             return 1;
         }
-        alcCloseDevice(device);
     }
 
     // The overlay needs a current GL context for its Init.

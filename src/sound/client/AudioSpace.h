@@ -4,22 +4,21 @@
 // for left and right to come out as the player sees them.
 #pragma once
 
-#include <SFML/System/Vector3.hpp>
-
+#include "audio/AudioVector.h"
 #include "sound/client/ClientLimits.h"
 
 namespace hx::client {
 
-inline sf::Vector3f ToAudioPoint(float x, float y, float z) {
+inline audio::AudioVector ToAudioPoint(float x, float y, float z) {
     return {-kGameToAudioScale * x, kGameToAudioScale * z, -kGameToAudioScale * y};
 }
 
-inline sf::Vector3f ToAudioDirection(float x, float y, float z) { return {-x, z, -y}; }
+inline audio::AudioVector ToAudioDirection(float x, float y, float z) { return {-x, z, -y}; }
 
 // The game's up (0, 0, 1) maps to audio (0, 1, 0); with that as the
 // listener's up, OpenAL's right (forward x up) would be the game's left.
 // The negated vector makes OpenAL's right the game's right; up and down,
 // which a stereo mix cannot tell apart, are what the mirror gives up.
-inline sf::Vector3f ListenerUp() { return {0.0f, -1.0f, 0.0f}; }
+inline audio::AudioVector ListenerUp() { return {0.0f, -1.0f, 0.0f}; }
 
 }  // namespace hx::client

@@ -1,11 +1,10 @@
 // Music on two cross-fading tracks: finding the file for a name, choosing a
 // track, starting it, and the per-frame fade step.
-#include <SFML/Audio/InputSoundFile.hpp>
-
 #include <cstdarg>
 #include <cstdio>
 #include <cstring>
 
+#include "audio/SoundFileReader.h"
 #include "hostlink/HostConsole.h"
 #include "hostlink/HostFileSystem.h"
 #include "sound/client/ClientHost.h"
@@ -28,9 +27,7 @@ void FormatPath(char (&out)[kMusicPathSize], const char* format, ...) {
     va_end(args);
 }
 
-bool IsPlaying(const sf::Music* player) {
-    return player && player->getStatus() == sf::SoundSource::Playing;
-}
+bool IsPlaying(const audio::MusicStream* player) { return player && player->IsPlaying(); }
 
 float ClampVolume(float volume) {
     if (!(volume > 0.0f)) return 0.0f;
@@ -40,9 +37,9 @@ float ClampVolume(float volume) {
 // The music player sizes its stream buffer as sample rate times channels from
 // the header, unchecked: a 44-byte WAV claiming 2^31 Hz took gigabytes.
 bool HeaderFitsPlayer(const char* path) {
-    sf::InputSoundFile file;
-    if (!file.openFromFile(path)) return false;
-    unsigned channels = file.getChannelCount(), rate = file.getSampleRate();
+    audio::SoundFileReader file;
+    if (!file.Open(path)) return false;
+    unsigned channels = file.ChannelCount(), rate = file.SampleRate();
     return channels >= 1 && channels <= kMaxMusicChannels && rate >= 1 &&
            rate <= kMaxMusicSampleRate;
 }
@@ -109,16 +106,16 @@ void CSoundSystemClient::PlayMusic(const char* name, bool loop) {
         if (!IsPlaying(client::MusicPlayer(1)))
             track = 1;
         else
-            client::MusicPlayer(0)->stop();
+            client::MusicPlayer(0)->Stop();
     }
     StartTrack(track, fullPath, loop);
 }
 
 void CSoundSystemClient::StartTrack(int track, const char* path, bool loop) {
-    sf::Music* player = client::MusicPlayer(track);
+    audio::MusicStream* player = client::MusicPlayer(track);
     if (!player) return;
-    if (!HeaderFitsPlayer(path) || !player->openFromFile(path)) {
-        player->stop();  // as a failed open does
+    if (!HeaderFitsPlayer(path) || !player->OpenFromFile(path)) {
+        player->Stop();  // as a failed open does
         ConsolePrint("Couldn't play %s\n", path);
         return;
     }
@@ -130,10 +127,10 @@ void CSoundSystemClient::StartTrack(int track, const char* path, bool loop) {
     }
     music[track].goalVolume =
         client::VolumePoints(client::ConsoleVariableValue(client::g_SuitVolumeVariable));
-    player->setVolume(crossFade ? 0.0f : music[track].goalVolume);
+    player->SetVolume(crossFade ? 0.0f : music[track].goalVolume);
     music[track].fade = crossFade ? kFadingIn : kSteady;
-    player->setLoop(loop);
-    player->play();
+    player->SetLoop(loop);
+    player->Play();
     ConsolePrint("Playing music %s on track: %i\n", path, track);
 }
 
@@ -149,7 +146,7 @@ void CSoundSystemClient::PlayMusicTo(float, float, float, const char* name, bool
 }
 
 void CSoundSystemClient::FadeStep(int track, float target) {
-    sf::Music* player = client::MusicPlayer(track);
+    audio::MusicStream* player = client::MusicPlayer(track);
     if (!player) return;
     MusicTrackState& state = music[track];
     if (!IsPlaying(player)) {
@@ -158,26 +155,26 @@ void CSoundSystemClient::FadeStep(int track, float target) {
         return;
     }
     float dt = client::HostTime() - state.lastUpdate;
-    float volume = player->getVolume();
+    float volume = player->Volume();
     switch (state.fade) {
         case kSteady:
-            if (volume != target) player->setVolume(target);
+            if (volume != target) player->SetVolume(target);
             break;
         case kFadingIn:
             state.goalVolume = target;
             if (state.goalVolume > volume) {
-                player->setVolume(ClampVolume(volume + kFadeSpeed * dt));
+                player->SetVolume(ClampVolume(volume + kFadeSpeed * dt));
             } else {
-                player->setVolume(state.goalVolume);
+                player->SetVolume(state.goalVolume);
                 state.fade = kSteady;
             }
             break;
         case kFadingOut:
             if (volume > state.goalVolume) {
-                player->setVolume(ClampVolume(volume - kFadeSpeed * dt));
+                player->SetVolume(ClampVolume(volume - kFadeSpeed * dt));
             } else {
                 state.fade = kSteady;
-                player->stop();
+                player->Stop();
             }
             break;
         default:

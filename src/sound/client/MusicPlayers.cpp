@@ -6,10 +6,10 @@
 namespace hx::client {
 
 namespace {
-constinit ModuleObject<sf::Music> g_MusicPlayers[kMusicTracks];
+constinit ModuleObject<audio::MusicStream> g_MusicPlayers[kMusicTracks];
 }
 
-sf::Music* MusicPlayer(int track) {
+audio::MusicStream* MusicPlayer(int track) {
     if (track < 0 || track >= kMusicTracks) return nullptr;
     return g_MusicPlayers[track].Pointer();
 }

@@ -3,12 +3,12 @@
 // the client sound system, whose teardown still stops them).
 #pragma once
 
-#include <SFML/Audio/Music.hpp>
+#include "audio/MusicStream.h"
 
 namespace hx::client {
 
 // The player of a track, or null before the first HUD_Init.
-sf::Music* MusicPlayer(int track);
+audio::MusicStream* MusicPlayer(int track);
 // Track 0 and then track 1: the old player is destroyed, a new one made.
 void RecreateMusicPlayers();
 void DestroyMusicPlayers();

@@ -18,7 +18,7 @@ CSoundSystemClient::CSoundSystemClient() = default;
 
 CSoundSystemClient::~CSoundSystemClient() {
     if (initialised) ShutdownState();
-    while (!voicePool.empty()) voicePool.pop_back();  // last slot first
+    m_voicePool.Clear();  // last slot first
     addedScripts.Clear();
     playingVoices.clear();
     definitionsByIndex.clear();
@@ -50,7 +50,7 @@ void CSoundSystemClient::ShutdownState() {
 
 void CSoundSystemClient::StopMusicTracks() {
     for (int track = 0; track < kMusicTracks; ++track) {
-        if (sf::Music* player = client::MusicPlayer(track)) player->stop();
+        if (audio::MusicStream* player = client::MusicPlayer(track)) player->Stop();
         music[track].goalVolume = 0.0f;
     }
 }
@@ -66,10 +66,8 @@ void CSoundSystemClient::HUD_Init() {
     client::HookUserMessage("StopMus", client::HandleStopMus);
     Shutdown();
     Init();
-    voiceCursor = 0;
-    while (!voicePool.empty()) voicePool.pop_back();  // last slot first; each stops
-    voicePool.reserve(kVoiceCount);
-    for (int slot = 0; slot < kVoiceCount; ++slot) voicePool.push_back(std::make_unique<Voice>());
+    m_voicePool.ResetCursor();
+    m_voicePool.Rebuild();  // last slot first; each stops
     client::RecreateMusicPlayers();
     for (int track = 0; track < kMusicTracks; ++track) music[track].player = client::MusicPlayer(track);
 }

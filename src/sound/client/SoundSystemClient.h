@@ -9,11 +9,10 @@
 #include <string>
 #include <vector>
 
-#include <SFML/Audio/Music.hpp>
-
 #include "ISoundSystem.h"
 #include "sound/client/ClientLimits.h"
-#include "sound/client/Voice.h"
+#include "sound/client/MusicPlayers.h"
+#include "sound/client/VoicePool.h"
 #include "sound/core/AddedScripts.h"
 #include "sound/core/FoldedNameIndex.h"
 #include "sound/core/SoundDefinition.h"
@@ -24,7 +23,7 @@ class KeyValues;
 
 // A voice that follows its entity (entity always above 0).
 struct PlayingVoice {
-    int voice;  // slot of voicePool
+    int voice;  // slot of the voice pool
     std::int32_t entity;
     std::int32_t volume;  // start volume, whole points 0..100
     SoundIndex index;
@@ -38,7 +37,7 @@ struct PlayingVoice {
 struct MusicTrackState {
     // The track's module-wide player as of the last HUD_Init (a view for tools
     // and tests; null before the first HUD_Init).
-    const sf::Music* player = nullptr;
+    const audio::MusicStream* player = nullptr;
     std::int32_t fade = 0;  // 0 steady, 1 fading in, 2 fading out
     float goalVolume = 0.0f;
     float lastUpdate = 0.0f;
@@ -93,8 +92,9 @@ public:
         return definitionsByIndex;
     }
     const std::list<PlayingVoice>& PlayingVoices() const { return playingVoices; }
-    const std::vector<std::unique_ptr<Voice>>& VoicePool() const { return voicePool; }
-    int VoiceCursor() const { return voiceCursor; }
+    const hx::VoicePool& Voices() const { return m_voicePool; }
+    hx::VoicePool& Voices() { return m_voicePool; }  // tests stop voices by hand
+    int VoiceCursor() const { return m_voicePool.Cursor(); }
     const MusicTrackState& MusicTrack(int track) const { return music[track]; }
     bool Initialised() const { return initialised; }
     bool ScriptsLoaded() const { return scriptsLoaded; }
@@ -115,7 +115,6 @@ private:
     void PlayNearVariant(const SoundDefinition& definition, SoundIndex index, float x, float y,
                          float z, int entity);
     const SoundClip* PickClip(const std::vector<SoundClipPtr>& clips);
-    int FindFreeVoice();
     void ShutdownState();
     void StartVoice(const SoundClip& clip, SoundIndex index, float x, float y, float z,
                     float volume, float pitch, float attenuation, int entity, bool looped);
@@ -130,8 +129,7 @@ private:
     std::map<SoundIndex, std::unique_ptr<SoundDefinition>> definitionsByIndex;
     std::list<PlayingVoice> playingVoices;
     AddedScripts addedScripts;
-    int voiceCursor = 0;
-    std::vector<std::unique_ptr<Voice>> voicePool;
+    VoicePool m_voicePool;  // with the voice cursor
     MusicTrackState music[kMusicTracks];
     bool scriptsLoaded = false;
     float listenerOrigin[3] = {0.0f, 0.0f, 0.0f};
@@ -141,7 +139,6 @@ private:
     float overrideVolume = 0.0f;
     int overridePitch = 0;
     const BlendLink* blendChain = nullptr;  // set only while a play request runs
-    std::uint64_t voiceStarts = 0;          // voices started so far
 
     // Script loading (ClientScripts.cpp): answers GetSoundIndex without
     // walking definitionsByIndex.

@@ -1,8 +1,7 @@
 // Once per frame: the listener follows the player, attached voices follow
 // their entities, ended attached voices are dropped, master and music volume
 // follow the console variables.
-#include <SFML/Audio/Listener.hpp>
-
+#include "audio/Device.h"
 #include "sound/client/AudioSpace.h"
 #include "sound/client/ClientHost.h"
 #include "sound/client/SoundSystemClient.h"
@@ -17,13 +16,13 @@ void CSoundSystemClient::Update(float px, float py, float pz, float fx, float fy
     localEntity = local;
     if (!initialised) return;
 
-    sf::Listener::setPosition(client::ToAudioPoint(px, py, pz));
-    sf::Listener::setDirection(client::ToAudioDirection(fx, fy, fz));
-    sf::Listener::setUpVector(client::ListenerUp());
+    audio::SetListenerPosition(client::ToAudioPoint(px, py, pz));
+    audio::SetListenerDirection(client::ToAudioDirection(fx, fy, fz));
+    audio::SetListenerUp(client::ListenerUp());
 
     UpdateAttachedVoices();
 
-    sf::Listener::setGlobalVolume(
+    audio::SetGlobalVolume(
         client::VolumePoints(client::ConsoleVariableValue(client::g_VolumeVariable)));
 
     float musicTarget =
@@ -39,13 +38,11 @@ void CSoundSystemClient::UpdateAttachedVoices() {
     float now = client::HostTime();
 
     for (auto it = playingVoices.begin(); it != playingVoices.end();) {
-        bool slotValid = it->voice >= 0 && it->voice < static_cast<int>(voicePool.size());
-        Voice* voice = slotValid ? voicePool[static_cast<std::size_t>(it->voice)].get() : nullptr;
+        audio::Voice* voice = m_voicePool.Contains(it->voice) ? &m_voicePool.At(it->voice) : nullptr;
         // A voice taken by a later start (or rebuilt by HUD_Init) had ended: it
         // counts as not playing, and the other sound it now plays is left alone.
-        bool owned = voice && voice->start == it->start;
-        if (!voice ||
-            ((!owned || voice->getStatus() != sf::SoundSource::Playing) && now > it->startTime)) {
+        bool owned = voice && m_voicePool.Owns(it->voice, it->start);
+        if (!voice || ((!owned || !voice->IsPlaying()) && now > it->startTime)) {
             it = playingVoices.erase(it);
             continue;
         }
@@ -58,14 +55,14 @@ void CSoundSystemClient::UpdateAttachedVoices() {
             // Voices that play relative to the listener stay at the listener.
             if (!it->relative) {
                 host::Origin origin = host::EntityOrigin(record);
-                voice->setPosition(client::ToAudioPoint(origin.x, origin.y, origin.z));
+                voice->SetPosition(client::ToAudioPoint(origin.x, origin.y, origin.z));
             }
             if (player) {
                 bool audible =
                     host::EntityCompareValue(record) == host::EntityCompareValue(player);
                 float volume = audible ? static_cast<float>(it->volume) : 0.0f;
                 if (volume != it->appliedVolume) {
-                    voice->setVolume(volume);
+                    voice->SetVolume(volume);
                     it->appliedVolume = volume;
                 }
             }

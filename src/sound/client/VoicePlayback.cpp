@@ -96,21 +96,6 @@ void CSoundSystemClient::PlayNearVariant(const SoundDefinition& definition, Soun
     }
 }
 
-// The slot of the first voice that is not playing, searching from the
-// cursor; -1 when the pool is not built or every voice plays.
-int CSoundSystemClient::FindFreeVoice() {
-    if (static_cast<int>(voicePool.size()) < kVoiceCount) return -1;
-    if (voiceCursor >= kVoiceCount || voiceCursor < 0) voiceCursor = 0;
-    int start = voiceCursor;
-    for (int looked = 0; looked < kVoiceCount; ++looked) {
-        if (voicePool[static_cast<std::size_t>(voiceCursor)]->getStatus() != sf::SoundSource::Playing)
-            return voiceCursor;
-        voiceCursor = (voiceCursor + 1) % kVoiceCount;
-    }
-    voiceCursor = start;
-    return -1;
-}
-
 void CSoundSystemClient::StartVoice(const SoundClip& clip, SoundIndex index, float x, float y,
                                     float z, float volume, float pitch, float attenuation,
                                     int entity, bool looped) {
@@ -122,40 +107,40 @@ void CSoundSystemClient::StartVoice(const SoundClip& clip, SoundIndex index, flo
             z = origin.z;
         }
     }
-    sf::Vector3f point = client::ToAudioPoint(x, y, z);
+    audio::AudioVector point = client::ToAudioPoint(x, y, z);
     float volumePoints = client::VolumePoints(volume);
 
-    int slot = FindFreeVoice();
+    int slot = m_voicePool.FindFree();
     if (slot < 0) {
         ConsolePrintAlt("too many sounds playing, cannot play %s\n", clip.name.c_str());
         return;
     }
-    Voice& voice = *voicePool[static_cast<std::size_t>(slot)];
-    voice.setBuffer(clip.buffer);
-    voice.setVolume(volumePoints);
-    voice.setPitch(pitch > 0.0f ? (pitch > kMaxPitch ? kMaxPitch : pitch) : 0.0f);
-    voice.setLoop(entity > 0 && looped);
-    voice.start = ++voiceStarts;
+    audio::Voice& voice = m_voicePool.At(slot);
+    voice.SetBuffer(clip.buffer);
+    voice.SetVolume(volumePoints);
+    voice.SetPitch(pitch > 0.0f ? (pitch > kMaxPitch ? kMaxPitch : pitch) : 0.0f);
+    voice.SetLoop(entity > 0 && looped);
+    std::uint64_t start = m_voicePool.Claim(slot);
 
     bool listenersOwn = entity != 0 && entity == localEntity;
-    bool positioned = clip.buffer.getChannelCount() == 1 && !listenersOwn;
+    bool positioned = clip.buffer.ChannelCount() == 1 && !listenersOwn;
     if (entity > 0)
         playingVoices.push_back(PlayingVoice{slot, entity, static_cast<std::int32_t>(volumePoints),
                                              index, client::HostTime(), !positioned, volumePoints,
-                                             voice.start});
+                                             start});
 
     if (positioned) {
-        voice.setRelativeToListener(false);
-        voice.setAttenuation(attenuation);
-        voice.setMinDistance(kVoiceMinDistance);
-        voice.setPosition(point);
+        voice.SetRelativeToListener(false);
+        voice.SetAttenuation(attenuation);
+        voice.SetMinDistance(kVoiceMinDistance);
+        voice.SetPosition(point);
     } else {
-        voice.setRelativeToListener(true);
-        voice.setMinDistance(kVoiceMinDistance);
-        voice.setAttenuation(0.0f);
-        voice.setPosition(0.0f, 0.0f, 0.0f);
+        voice.SetRelativeToListener(true);
+        voice.SetMinDistance(kVoiceMinDistance);
+        voice.SetAttenuation(0.0f);
+        voice.SetPosition({0.0f, 0.0f, 0.0f});
     }
-    voice.play();
+    voice.Play();
 }
 
 void CSoundSystemClient::PlaySound(const char* name, float x, float y, float z, int entity, bool) {
@@ -188,9 +173,7 @@ void CSoundSystemClient::StopSoundByIndex(SoundIndex index, int entity) {
     for (auto it = playingVoices.begin(); it != playingVoices.end(); ++it) {
         if (it->entity != entity || it->index != index) continue;
         // A voice taken by a later start plays another sound: only the entry goes.
-        if (it->voice >= 0 && it->voice < static_cast<int>(voicePool.size()) &&
-            voicePool[static_cast<std::size_t>(it->voice)]->start == it->start)
-            voicePool[static_cast<std::size_t>(it->voice)]->stop();
+        if (m_voicePool.Owns(it->voice, it->start)) m_voicePool.At(it->voice).Stop();
         playingVoices.erase(it);
         return;
     }

@@ -1,11 +1,11 @@
 #include "sound/core/LoadClip.h"
 
-#include <SFML/Audio/InputSoundFile.hpp>
-
 #include <algorithm>
+#include <cstdint>
 #include <string>
 #include <vector>
 
+#include "audio/SoundFileReader.h"
 #include "hostlink/HostConsole.h"
 #include "hostlink/HostTables.h"
 #include "keyvalues/KeyValues.h"
@@ -26,25 +26,25 @@ const char* GameDirectory() {
 // does (a file with fewer samples than its header claims fails), but in
 // steps: that call sizes its sample array from the header alone, so a tiny
 // file claiming billions of samples took gigabytes or threw bad_alloc.
-bool DecodeFile(const std::string& path, sf::SoundBuffer& buffer) {
+bool DecodeFile(const std::string& path, audio::SampleBuffer& buffer) {
     // A directory or FIFO at the path would hang the audio library's reader.
     if (!platform::IsRegularFile(path.c_str())) return false;
-    sf::InputSoundFile file;
-    if (!file.openFromFile(path)) return false;
-    const sf::Uint64 claimed = file.getSampleCount();
-    constexpr sf::Uint64 kStep = 1 << 16;  // samples decoded per read
-    std::vector<sf::Int16> samples;
-    std::vector<sf::Int16> step(kStep);
+    audio::SoundFileReader file;
+    if (!file.Open(path.c_str())) return false;
+    const std::uint64_t claimed = file.SampleCount();
+    constexpr std::uint64_t kStep = 1 << 16;  // samples decoded per read
+    std::vector<std::int16_t> samples;
+    std::vector<std::int16_t> step(kStep);
     while (samples.size() < claimed) {
         // No more than the header claims: a file holding more keeps the
         // claimed samples, as the library's own load does.
-        sf::Uint64 read = file.read(step.data(), std::min<sf::Uint64>(kStep, claimed - samples.size()));
+        std::uint64_t read = file.Read(step.data(), std::min<std::uint64_t>(kStep, claimed - samples.size()));
         if (read == 0) break;
         samples.insert(samples.end(), step.begin(), step.begin() + static_cast<std::ptrdiff_t>(read));
     }
     if (samples.size() != claimed || samples.empty()) return false;
-    return buffer.loadFromSamples(samples.data(), samples.size(), file.getChannelCount(),
-                                  file.getSampleRate());
+    return buffer.LoadFromSamples(samples.data(), samples.size(), file.ChannelCount(),
+                                  file.SampleRate());
 }
 
 }  // namespace
@@ -59,11 +59,11 @@ std::unique_ptr<SoundClip> LoadClip(const char* name) {
     // core without the module frame simply decodes every time.
     SoundBufferCache* cache = g_SoundBufferCache.Pointer();
     if (cache) {
-        if (const sf::SoundBuffer* cached = cache->Find(key))
+        if (const audio::SampleBuffer* cached = cache->Find(key))
             return std::unique_ptr<SoundClip>(new SoundClip{*cached, clipName});
     }
 
-    auto clip = std::unique_ptr<SoundClip>(new SoundClip{sf::SoundBuffer(), clipName});
+    auto clip = std::unique_ptr<SoundClip>(new SoundClip{audio::SampleBuffer(), clipName});
     if (!DecodeFile(key, clip->buffer)) {
         ConsolePrint("Failed to load: %s\n", fullPath);
         return nullptr;

@@ -6,29 +6,28 @@
 // paths under one game directory share long prefixes.
 #pragma once
 
-#include <SFML/Audio/SoundBuffer.hpp>
-
 #include <string>
 #include <unordered_map>
 
+#include "audio/SampleBuffer.h"
 #include "hostlink/ModuleObject.h"
 
 namespace hx {
 
 class SoundBufferCache {
 public:
-    const sf::SoundBuffer* Find(const std::string& fullPath) const {
-        auto it = buffers_.find(fullPath);
-        return it == buffers_.end() ? nullptr : &it->second;
+    const audio::SampleBuffer* Find(const std::string& fullPath) const {
+        auto it = m_buffers.find(fullPath);
+        return it == m_buffers.end() ? nullptr : &it->second;
     }
     // Keeps a copy of buffer; an existing entry stays as it is.
-    void Insert(const std::string& fullPath, const sf::SoundBuffer& buffer) {
-        buffers_.try_emplace(fullPath, buffer);
+    void Insert(const std::string& fullPath, const audio::SampleBuffer& buffer) {
+        m_buffers.try_emplace(fullPath, buffer);
     }
-    std::size_t Size() const { return buffers_.size(); }
+    std::size_t Size() const { return m_buffers.size(); }
 
 private:
-    std::unordered_map<std::string, sf::SoundBuffer> buffers_;
+    std::unordered_map<std::string, audio::SampleBuffer> m_buffers;
 };
 
 // Constructed at module load, after the service registrations and before the

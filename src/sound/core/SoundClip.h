@@ -2,13 +2,14 @@
 // the script gave it (not the full path).
 #pragma once
 
-#include <SFML/Audio/SoundBuffer.hpp>
 #include <string>
+
+#include "audio/SampleBuffer.h"
 
 namespace hx {
 
 struct SoundClip {
-    sf::SoundBuffer buffer;
+    audio::SampleBuffer buffer;
     std::string name;
 };
 

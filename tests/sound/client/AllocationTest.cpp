@@ -34,12 +34,12 @@ void operator delete[](void* p, std::size_t) noexcept { std::free(p); }
 namespace {
 
 std::unique_ptr<hx::SoundClip> MonoClip() {
-    std::vector<sf::Int16> samples(22050 * 4);
+    std::vector<std::int16_t> samples(22050 * 4);
     for (std::size_t i = 0; i < samples.size(); ++i)
-        samples[i] = static_cast<sf::Int16>(8000 * std::sin(0.1 * static_cast<double>(i)));
+        samples[i] = static_cast<std::int16_t>(8000 * std::sin(0.1 * static_cast<double>(i)));
     auto clip = std::make_unique<hx::SoundClip>();
     clip->name = "a.wav";
-    EXPECT_TRUE(clip->buffer.loadFromSamples(samples.data(), samples.size(), 1, 22050));
+    EXPECT_TRUE(clip->buffer.LoadFromSamples(samples.data(), samples.size(), 1, 22050));
     return clip;
 }
 
@@ -61,7 +61,7 @@ protected:
         // The host's own random log grows as it records; give it room first.
         for (int i = 0; i < 300; ++i) client->PlaySoundByIndex(0, 1, 2, 3, 0, false);
         host.ClearRandomRequests();
-        for (const auto& voice : client->VoicePool()) voice->stop();
+        for (int slot = 0; slot < client->Voices().Size(); ++slot) client->Voices().At(slot).Stop();
     }
     void TearDown() override {
         client.reset();
@@ -81,12 +81,12 @@ protected:
 TEST_F(Allocations, APlayAllocatesOnlyWhatTheAudioLibraryAndTheListEntryNeed) {
     // What the audio library itself allocates to give a sound a buffer and play it.
     auto clip = MonoClip();
-    sf::Sound direct;
+    hx::audio::Voice direct;
     long library = Count([&] {
-        direct.setBuffer(clip->buffer);
-        direct.play();
+        direct.SetBuffer(clip->buffer);
+        direct.Play();
     });
-    direct.stop();
+    direct.Stop();
 
     for (int i = 0; i < 5; ++i) {
         EXPECT_EQ(Count([&] { client->PlaySoundByIndex(0, 1, 2, 3, 0, false); }), library);

@@ -1,6 +1,7 @@
 #include "ClientTestFixture.h"
 
 #include <cmath>
+#include <cstdint>
 #include <cstdlib>
 #include <numbers>
 
@@ -11,15 +12,15 @@ namespace clienttest {
 std::unique_ptr<hx::SoundClip> Tone(const std::string& name, unsigned channels, float seconds,
                                     unsigned rate, float frequency, float amplitude) {
     auto frames = static_cast<std::size_t>(seconds * static_cast<float>(rate));
-    std::vector<sf::Int16> samples(frames * channels);
+    std::vector<std::int16_t> samples(frames * channels);
     for (std::size_t i = 0; i < frames; ++i) {
         double v = amplitude * std::sin(2.0 * std::numbers::pi * frequency * static_cast<double>(i) / rate);
         for (unsigned c = 0; c < channels; ++c)
-            samples[i * channels + c] = static_cast<sf::Int16>(std::lround(v * 32767.0));
+            samples[i * channels + c] = static_cast<std::int16_t>(std::lround(v * 32767.0));
     }
     auto clip = std::make_unique<hx::SoundClip>();
     clip->name = name;
-    EXPECT_TRUE(clip->buffer.loadFromSamples(samples.data(), samples.size(), channels, rate));
+    EXPECT_TRUE(clip->buffer.LoadFromSamples(samples.data(), samples.size(), channels, rate));
     return clip;
 }
 
@@ -72,28 +73,15 @@ int ClientTest::PlayingVoiceCount() const { return static_cast<int>(PlayingSlots
 
 std::vector<int> ClientTest::PlayingSlots() const {
     std::vector<int> slots;
-    const auto& pool = impl->VoicePool();
-    for (std::size_t i = 0; i < pool.size(); ++i)
-        if (pool[i]->getStatus() == sf::SoundSource::Playing) slots.push_back(static_cast<int>(i));
+    const hx::VoicePool& pool = impl->Voices();
+    for (int slot = 0; slot < pool.Size(); ++slot)
+        if (pool.At(slot).IsPlaying()) slots.push_back(slot);
     return slots;
 }
 
-float ClientTest::SourceFloat(int slot, ALenum param) const {
-    ALfloat value = -999.0f;
-    alGetSourcef(VoiceAt(slot).Source(), param, &value);
-    return value;
-}
-
-int ClientTest::SourceInt(int slot, ALenum param) const {
-    ALint value = -999;
-    alGetSourcei(VoiceAt(slot).Source(), param, &value);
-    return value;
-}
-
 std::vector<float> ClientTest::SourcePosition(int slot) const {
-    ALfloat v[3] = {-999, -999, -999};
-    alGetSourcefv(VoiceAt(slot).Source(), AL_POSITION, v);
-    return {v[0], v[1], v[2]};
+    hx::audio::AudioVector p = Source(slot).position;
+    return {p.x, p.y, p.z};
 }
 
 }  // namespace clienttest

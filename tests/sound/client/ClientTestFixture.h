@@ -4,7 +4,6 @@
 // be driven without sound scripts; clips are made in memory or with sox.
 #pragma once
 
-#include <AL/al.h>
 #include <gtest/gtest.h>
 
 #include <memory>
@@ -13,6 +12,7 @@
 
 #include "GameModule.h"
 #include "HostSimulator.h"
+#include "audio/ReadBack.h"
 #include "sound/client/SoundSystemClient.h"
 
 namespace clienttest {
@@ -36,12 +36,12 @@ protected:
     // A definition with one near mono clip of the given length.
     hx::SoundDefinition& DefineMono(SoundIndex index, const std::string& name, float seconds = 2.0f);
 
-    hx::Voice& VoiceAt(int slot) const { return *impl->VoicePool().at(static_cast<size_t>(slot)); }
+    hx::audio::Voice& VoiceAt(int slot) const { return impl->Voices().At(slot); }
     int PlayingVoiceCount() const;
     // The slots of the voices now playing, in slot order.
     std::vector<int> PlayingSlots() const;
-    float SourceFloat(int slot, ALenum param) const;
-    int SourceInt(int slot, ALenum param) const;
+    // What OpenAL holds for the voice in slot.
+    hx::audio::SourceState Source(int slot) const { return hx::audio::ReadSource(VoiceAt(slot)); }
     std::vector<float> SourcePosition(int slot) const;
     // An audio file made by sox under the game directory (its directories
     // created); the format follows the extension.

@@ -94,7 +94,7 @@ TEST_F(Receipt, PlayMusReadsTheNameAndTheLoopByte) {
         EXPECT_EQ(host.DeliverMessage("PlayMus", body(c.body)), 1);
         EXPECT_TRUE(host.Printed("Playing music " + GamePath("sound/music/theme.wav") + " on track: 0\n"))
             << host.AllPrints();
-        EXPECT_EQ(impl->MusicTrack(0).player->getLoop(), c.loop) << c.body.size();
+        EXPECT_EQ(impl->MusicTrack(0).player->Loop(), c.loop) << c.body.size();
     }
 
     host.ClearPrints();
@@ -111,7 +111,7 @@ TEST_F(Receipt, PlayMusFromTheServerCannotLeaveTheMusicFolder) {
     body.push_back(1);
     EXPECT_EQ(host.DeliverMessage("PlayMus", body), 1);
     EXPECT_EQ(host.Prints(), (std::vector<std::string>{"refusing music ../../scripts/grab: it names a file outside sound/music\n"}));
-    EXPECT_NE(impl->MusicTrack(0).player->getStatus(), sf::SoundSource::Playing);
+    EXPECT_FALSE(impl->MusicTrack(0).player->IsPlaying());
 }
 
 TEST_F(Receipt, StopMusIgnoresItsBody) {

@@ -1,6 +1,4 @@
 // Init, Shutdown, HUD_Init and teardown, as the host sees them.
-#include <AL/al.h>
-
 #include "ClientTestFixture.h"
 #include "support/TestPaths.h"
 
@@ -32,7 +30,7 @@ TEST_F(Lifecycle, InitTwiceFetchesTheVariablesTwiceButHooksOnce) {
     EXPECT_EQ(host.ConVarLookups(), 4);
     EXPECT_EQ(host.EventHookCount(), 1);
     EXPECT_EQ(host.MessageHookCount(), 0);
-    EXPECT_TRUE(impl->VoicePool().empty());
+    EXPECT_EQ(impl->Voices().Size(), 0);
 }
 
 TEST_F(Lifecycle, HudInitOnAFreshObject) {
@@ -45,9 +43,9 @@ TEST_F(Lifecycle, HudInitOnAFreshObject) {
     EXPECT_EQ(host.EventHookCount(), 1);
     EXPECT_EQ(host.ConVarLookups(), 2);
     EXPECT_TRUE(impl->Initialised());
-    ASSERT_EQ(impl->VoicePool().size(), 240u);
+    ASSERT_EQ(impl->Voices().Size(), 240);
     EXPECT_EQ(PlayingVoiceCount(), 0);
-    for (const auto& voice : impl->VoicePool()) EXPECT_EQ(voice->getBuffer(), nullptr);
+    for (int slot = 0; slot < 240; ++slot) EXPECT_EQ(VoiceAt(slot).Buffer(), nullptr);
     EXPECT_TRUE(impl->Definitions().empty());
     ASSERT_NE(impl->MusicTrack(0).player, nullptr);
     ASSERT_NE(impl->MusicTrack(1).player, nullptr);
@@ -58,7 +56,7 @@ TEST_F(Lifecycle, HudInitOnAFreshObject) {
     client->HUD_Init();
     EXPECT_EQ(host.MessageHookCount(), 8);
     EXPECT_EQ(host.EventHookCount(), 2);
-    EXPECT_EQ(impl->VoicePool().size(), 240u);
+    EXPECT_EQ(impl->Voices().Size(), 240);
 }
 
 TEST_F(Lifecycle, HudInitWhilePlayingStopsEverythingAndDropsDefinitions) {
@@ -68,15 +66,15 @@ TEST_F(Lifecycle, HudInitWhilePlayingStopsEverythingAndDropsDefinitions) {
     host.SetEntity(5, 0, 0, 0);
     for (int i = 0; i < 3; ++i) client->PlaySoundByIndex(0, 0, 0, 0, 5, false);
     client->PlayMusic("theme", true);
-    ASSERT_EQ(impl->MusicTrack(0).player->getStatus(), sf::SoundSource::Playing);
+    ASSERT_TRUE(impl->MusicTrack(0).player->IsPlaying());
     ASSERT_EQ(PlayingVoiceCount(), 3);
-    impl->VoicePool()[239]->setVolume(12);  // fresh voices replace it
+    VoiceAt(239).SetVolume(12);  // fresh voices replace it
 
     client->HUD_Init();
     EXPECT_EQ(PlayingVoiceCount(), 0);
-    EXPECT_FLOAT_EQ(impl->VoicePool()[239]->getVolume(), 100.0f);
+    EXPECT_FLOAT_EQ(Source(239).gain, 1.0f);
     EXPECT_TRUE(impl->Definitions().empty());
-    EXPECT_EQ(impl->MusicTrack(0).player->getStatus(), sf::SoundSource::Stopped);
+    EXPECT_EQ(impl->MusicTrack(0).player->Status(), hx::audio::PlayStatus::Stopped);
     EXPECT_EQ(impl->MusicTrack(0).goalVolume, 0.0f);
     EXPECT_EQ(impl->PlayingVoices().size(), 3u) << "entries outlive their voices until the next pass";
 
@@ -99,21 +97,18 @@ TEST_F(Lifecycle, ShutdownKeepsVoicesAndPlayersButDropsDefinitions) {
     EXPECT_FALSE(impl->Initialised());
     EXPECT_TRUE(impl->Definitions().empty());
     EXPECT_EQ(PlayingVoiceCount(), 0) << "a voice whose clip is destroyed stops";
-    EXPECT_EQ(impl->VoicePool().size(), 240u);
+    EXPECT_EQ(impl->Voices().Size(), 240);
     EXPECT_EQ(impl->PlayingVoices().size(), 1u);
-    EXPECT_EQ(impl->MusicTrack(0).player->getStatus(), sf::SoundSource::Stopped);
+    EXPECT_EQ(impl->MusicTrack(0).player->Status(), hx::audio::PlayStatus::Stopped);
     EXPECT_EQ(impl->MusicTrack(0).goalVolume, 0.0f);
     EXPECT_EQ(impl->MusicTrack(0).fade, 2);
 
     // Shut down, Update keeps the view and does no audio work.
-    ALfloat before[3];
-    alGetListenerfv(AL_POSITION, before);
+    const hx::audio::AudioVector before = hx::audio::ReadListener().position;
     client->Update(100, 200, 300, 1, 0, 0, 0, 0, 0, 4);
     EXPECT_EQ(impl->ListenerOrigin()[1], 200.0f);
     EXPECT_EQ(impl->LocalEntity(), 4);
-    ALfloat after[3];
-    alGetListenerfv(AL_POSITION, after);
-    EXPECT_EQ(after[0], before[0]);
+    EXPECT_EQ(hx::audio::ReadListener().position.x, before.x);
     host.AdvanceTime(1.0f);
     impl->UpdateAttachedVoices();
     EXPECT_EQ(impl->PlayingVoices().size(), 1u) << "the pass does nothing while shut down";

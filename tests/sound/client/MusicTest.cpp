@@ -14,9 +14,9 @@ protected:
         host.SetTime(10.0f);
         host.ClearPrints();
     }
-    const sf::Music& Player(int track) const { return *impl->MusicTrack(track).player; }
-    bool Playing(int track) const { return Player(track).getStatus() == sf::SoundSource::Playing; }
-    float Volume(int track) const { return Player(track).getVolume(); }
+    const hx::audio::MusicStream& Player(int track) const { return *impl->MusicTrack(track).player; }
+    bool Playing(int track) const { return Player(track).IsPlaying(); }
+    float Volume(int track) const { return Player(track).Volume(); }
     int Fade(int track) const { return impl->MusicTrack(track).fade; }
     void Frame(float dt) {
         host.AdvanceTime(dt);
@@ -92,7 +92,7 @@ TEST_F(Music, TrackChoiceAndCrossFadeAgainstTheHostClock) {
     EXPECT_TRUE(Playing(0));
     EXPECT_FLOAT_EQ(Volume(0), 60.0f);
     EXPECT_EQ(Fade(0), 0);
-    EXPECT_TRUE(Player(0).getLoop());
+    EXPECT_TRUE(Player(0).Loop());
     Frame(0);
 
     client->PlayMusicTo(1, 2, 3, "b", false);  // track 0 plays: track 1 fades in, track 0 out
@@ -100,7 +100,7 @@ TEST_F(Music, TrackChoiceAndCrossFadeAgainstTheHostClock) {
     EXPECT_FLOAT_EQ(Volume(1), 0.0f);
     EXPECT_EQ(Fade(1), 1);
     EXPECT_EQ(Fade(0), 2);
-    EXPECT_FALSE(Player(1).getLoop());
+    EXPECT_FALSE(Player(1).Loop());
 
     Frame(1.0f);
     EXPECT_NEAR(Volume(0), 30.0f, 1e-3);

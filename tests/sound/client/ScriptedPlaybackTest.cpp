@@ -45,7 +45,7 @@ protected:
         host.ClearPrints();
     }
     const std::string& ClipOf(int slot) const {
-        const sf::SoundBuffer* buffer = VoiceAt(slot).getBuffer();
+        const hx::audio::SampleBuffer* buffer = VoiceAt(slot).Buffer();
         for (const auto& [index, definition] : impl->Definitions())
             for (const auto* clip : {definition->clip.get(), definition->clip_local.get()})
                 if (clip && &clip->buffer == buffer) return clip->name;
@@ -83,16 +83,16 @@ TEST_F(Scripted, OverridesAreClampedAndReachTheCompanion) {
     for (const Case& c : cases) {
         client->PlaySoundWithOverrides("loud", 0, 0, 0, c.volume, c.pitch, 0);
         for (int s : {slot, slot + 1}) {  // loud, then its companion door
-            EXPECT_NEAR(SourceFloat(s, AL_GAIN), c.gain, 1e-6) << c.volume;
-            EXPECT_NEAR(SourceFloat(s, AL_PITCH), c.alPitch, 1e-6) << c.pitch;
+            EXPECT_NEAR(Source(s).gain, c.gain, 1e-6) << c.volume;
+            EXPECT_NEAR(Source(s).pitch, c.alPitch, 1e-6) << c.pitch;
         }
         slot += 2;
     }
     EXPECT_EQ(ClipOf(0), "loud.wav");
     EXPECT_EQ(ClipOf(1), "door.wav");
     client->PlaySound("door", 0, 0, 0, 0, false);  // overrides end with their call
-    EXPECT_NEAR(SourceFloat(slot, AL_GAIN), 0.5f, 1e-6);
-    EXPECT_NEAR(SourceFloat(slot, AL_PITCH), 1.0f, 1e-6);
+    EXPECT_NEAR(Source(slot).gain, 0.5f, 1e-6);
+    EXPECT_NEAR(Source(slot).pitch, 1.0f, 1e-6);
 
     client->PlaySoundWithOverrides("nosuch", 0, 0, 0, 1, 1, 0);
     EXPECT_TRUE(host.Printed("nosuch has not been registered in sounds.txt\n"));
@@ -152,7 +152,7 @@ TEST_F(Scripted, ServerCommandsReachTheClientThroughTheHost) {
     EXPECT_EQ(ClipOf(0), "door.wav");
     EXPECT_NEAR(SourcePosition(0)[2], -1.0f, 1e-3);  // game +y is audio -z
     EXPECT_EQ(ClipOf(1), "hum.wav");
-    EXPECT_EQ(SourceInt(1, AL_LOOPING), AL_TRUE);
+    EXPECT_TRUE(Source(1).looping);
     EXPECT_NEAR(SourcePosition(1)[0], -1.0f, 1e-3) << "at entity 5";
 
     server->StopSound("hum", 5);
@@ -161,18 +161,18 @@ TEST_F(Scripted, ServerCommandsReachTheClientThroughTheHost) {
 
     server->PlayMusic("theme", true);
     EXPECT_EQ(host.Pump(), 1);
-    const sf::Music& track0 = *impl->MusicTrack(0).player;
-    EXPECT_EQ(track0.getStatus(), sf::SoundSource::Playing) << host.AllPrints();
-    EXPECT_TRUE(track0.getLoop());
+    const hx::audio::MusicStream& track0 = *impl->MusicTrack(0).player;
+    EXPECT_TRUE(track0.IsPlaying()) << host.AllPrints();
+    EXPECT_TRUE(track0.Loop());
 
     server->StopMusic();
     EXPECT_EQ(host.Pump(), 1);
     EXPECT_EQ(impl->MusicTrack(0).fade, 2);
-    for (int frame = 0; frame < 6 && track0.getStatus() == sf::SoundSource::Playing; ++frame) {
+    for (int frame = 0; frame < 6 && track0.IsPlaying(); ++frame) {
         host.AdvanceTime(1.0f);
         client->Update(0, 0, 0, 1, 0, 0, 0, 0, 0, 1);
     }
-    EXPECT_EQ(track0.getStatus(), sf::SoundSource::Stopped) << "faded out at 30 points per unit";
+    EXPECT_EQ(track0.Status(), hx::audio::PlayStatus::Stopped) << "faded out at 30 points per unit";
 }
 
 }  // namespace

@@ -1,7 +1,5 @@
 // The per-frame pass: the listener, master volume, and voices that follow
 // their entities.
-#include <AL/al.h>
-
 #include <chrono>
 #include <thread>
 
@@ -19,11 +17,15 @@ protected:
     void Update(float x = 0, float y = 0, float z = 0, int local = 1) {
         client->Update(x, y, z, 1, 0, 0, 0, 0, 0, local);
     }
-    static std::vector<float> Listener(ALenum param, int count) {
-        std::vector<float> v(static_cast<size_t>(count), -999.0f);
-        alGetListenerfv(param, v.data());
-        return v;
+    static std::vector<float> ListenerPosition() {
+        hx::audio::AudioVector p = hx::audio::ReadListener().position;
+        return {p.x, p.y, p.z};
     }
+    static std::vector<float> ListenerOrientation() {
+        hx::audio::ListenerState l = hx::audio::ReadListener();
+        return {l.forward.x, l.forward.y, l.forward.z, l.up.x, l.up.y, l.up.z};
+    }
+    static float ListenerGain() { return hx::audio::ReadListener().gain; }
 };
 
 void ExpectNear(const std::vector<float>& actual, const std::vector<float>& expected) {
@@ -33,11 +35,11 @@ void ExpectNear(const std::vector<float>& actual, const std::vector<float>& expe
 
 TEST_F(Frame, ListenerFollowsThePlayerInAudioSpace) {
     client->Update(100, 200, 50, 0.6f, 0.8f, 0, 0, 0, 0, 1);
-    ExpectNear(Listener(AL_POSITION, 3), {-3.81f, 1.905f, -7.62f});
+    ExpectNear(ListenerPosition(), {-3.81f, 1.905f, -7.62f});
     // Forward mapped like a point without the scale; up is the mirrored game up.
-    ExpectNear(Listener(AL_ORIENTATION, 6), {-0.6f, 0, -0.8f, 0, -1, 0});
+    ExpectNear(ListenerOrientation(), {-0.6f, 0, -0.8f, 0, -1, 0});
     client->Update(110, 200, 50, 1, 0, 0, 0, 0, 0, 1);
-    EXPECT_NEAR(Listener(AL_POSITION, 3)[0], -3.81f - 0.381f, 1e-5) << "game +x is audio -x";
+    EXPECT_NEAR(ListenerPosition()[0], -3.81f - 0.381f, 1e-5) << "game +x is audio -x";
 }
 
 TEST_F(Frame, MasterVolumeFollowsTheVolumeVariable) {
@@ -47,7 +49,7 @@ TEST_F(Frame, MasterVolumeFollowsTheVolumeVariable) {
     for (const Case& c : cases) {
         host.SetConVar("volume", c.volume);
         Update();
-        EXPECT_NEAR(Listener(AL_GAIN, 1)[0], c.gain, 1e-6) << c.volume;
+        EXPECT_NEAR(ListenerGain(), c.gain, 1e-6) << c.volume;
     }
 }
 
@@ -57,12 +59,12 @@ TEST_F(Frame, UnknownVariablesCountAsOne) {
     client->HUD_Init();  // fetches the handles again: the host knows neither now
     host.SetConVar("volume", 0.2f);  // made after the fetch: not seen
     Update();
-    EXPECT_NEAR(Listener(AL_GAIN, 1)[0], 1.0f, 1e-6);
+    EXPECT_NEAR(ListenerGain(), 1.0f, 1e-6);
     ASSERT_TRUE(MakeAudio("sound/music/theme.wav"));
     client->PlayMusic("theme", false);
     Update();
     EXPECT_FLOAT_EQ(impl->MusicTrack(0).goalVolume, 100.0f);
-    EXPECT_FLOAT_EQ(impl->MusicTrack(0).player->getVolume(), 100.0f);
+    EXPECT_FLOAT_EQ(impl->MusicTrack(0).player->Volume(), 100.0f);
 }
 
 TEST_F(Frame, AttachedVoicesFollowTheirEntityAndAreMutedByTheCompareValue) {
@@ -74,24 +76,24 @@ TEST_F(Frame, AttachedVoicesFollowTheirEntityAndAreMutedByTheCompareValue) {
     host.SetEntity(5, 10, 0, 0, 7);
     client->PlaySoundByIndex(0, 0, 0, 0, 5, false);  // slot 0
     client->PlaySoundByIndex(1, 0, 0, 0, 5, false);  // slot 1, at the listener
-    EXPECT_NEAR(SourceFloat(0, AL_GAIN), 0.555f, 1e-6);
+    EXPECT_NEAR(Source(0).gain, 0.555f, 1e-6);
 
     host.SetEntityOrigin(5, 20, 30, 40);
     Update();
     ExpectNear(SourcePosition(0), {-0.762f, 1.524f, -1.143f});
     ExpectNear(SourcePosition(1), {0, 0, 0});
-    EXPECT_NEAR(SourceFloat(0, AL_GAIN), 0.55f, 1e-6) << "the whole volume points kept in the entry";
-    EXPECT_NEAR(SourceFloat(1, AL_GAIN), 1.0f, 1e-6);
+    EXPECT_NEAR(Source(0).gain, 0.55f, 1e-6) << "the whole volume points kept in the entry";
+    EXPECT_NEAR(Source(1).gain, 1.0f, 1e-6);
 
     host.SetEntityCompareValue(5, 8);
     Update();
-    EXPECT_EQ(SourceFloat(0, AL_GAIN), 0.0f);
-    EXPECT_EQ(SourceFloat(1, AL_GAIN), 0.0f);
-    EXPECT_EQ(VoiceAt(0).getStatus(), sf::SoundSource::Playing) << "muted voices go on playing";
+    EXPECT_EQ(Source(0).gain, 0.0f);
+    EXPECT_EQ(Source(1).gain, 0.0f);
+    EXPECT_TRUE(VoiceAt(0).IsPlaying()) << "muted voices go on playing";
 
     host.SetEntityCompareValue(5, 7);
     Update();
-    EXPECT_NEAR(SourceFloat(0, AL_GAIN), 0.55f, 1e-6);
+    EXPECT_NEAR(Source(0).gain, 0.55f, 1e-6);
 
     // An entity the host no longer knows leaves its voices as they are.
     host.RemoveEntity(5);
@@ -132,24 +134,24 @@ TEST_F(Frame, AnEndedEntryLeavesTheSoundThatRetookItsVoiceAlone) {
     host.SetEntity(5, 100, 0, 0, 7);
     client->PlaySoundByIndex(0, 0, 0, 0, 5, false);  // slot 0, attached to 5
     Update();
-    VoiceAt(0).stop();  // the step ends between two passes
+    VoiceAt(0).Stop();  // the step ends between two passes
     client->PlaySoundByIndex(1, 0, 200, 0, 0, false);  // takes slot 0 again, for no entity
     ASSERT_EQ(PlayingSlots(), (std::vector<int>{0}));
     host.SetEntityCompareValue(5, 8);  // would mute the step
 
     Update();  // host time as at the start: the entry stays for this frame
     EXPECT_EQ(impl->PlayingVoices().size(), 1u);
-    EXPECT_NEAR(SourceFloat(0, AL_GAIN), 0.8f, 1e-6);
+    EXPECT_NEAR(Source(0).gain, 0.8f, 1e-6);
     ExpectNear(SourcePosition(0), {0, 0, -7.62f});
     host.AdvanceTime(0.5f);
     Update();
-    EXPECT_NEAR(SourceFloat(0, AL_GAIN), 0.8f, 1e-6);
+    EXPECT_NEAR(Source(0).gain, 0.8f, 1e-6);
     ExpectNear(SourcePosition(0), {0, 0, -7.62f});
     EXPECT_TRUE(impl->PlayingVoices().empty());
 
     // The same with the stop coming before any pass.
     client->PlaySoundByIndex(0, 0, 0, 0, 5, false);  // slot 1
-    VoiceAt(1).stop();
+    VoiceAt(1).Stop();
     client->PlaySoundByIndex(1, 0, 200, 0, 0, false);  // slot 1 again
     client->StopSoundByIndex(0, 5);
     EXPECT_EQ(PlayingSlots(), (std::vector<int>{0, 1}));
@@ -164,7 +166,7 @@ TEST_F(Frame, WithoutALocalPlayerVoicesStillMoveAndKeepTheirVolume) {
     host.SetEntityOrigin(5, 0, 100, 0);
     Update();
     ExpectNear(SourcePosition(0), {0, 0, -3.81f});
-    EXPECT_NEAR(SourceFloat(0, AL_GAIN), 0.555f, 1e-6);
+    EXPECT_NEAR(Source(0).gain, 0.555f, 1e-6);
 }
 
 TEST_F(ClientTest, UpdateBeforeHudInitOnlyStoresTheView) {
@@ -179,7 +181,7 @@ TEST_F(ClientTest, UpdateBeforeHudInitOnlyStoresTheView) {
     definition.clip_far = Tone("door_far.wav", 1, 2.0f);
     client->PlaySoundByIndex(0, 1050, 0, 0, 0, false);  // 50 from the stored listener: near
     ASSERT_EQ(PlayingSlots(), (std::vector<int>{0}));
-    EXPECT_EQ(VoiceAt(0).getBuffer(), &definition.clip->buffer);
+    EXPECT_EQ(VoiceAt(0).Buffer(), &definition.clip->buffer);
 }
 
 }  // namespace

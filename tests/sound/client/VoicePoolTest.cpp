@@ -18,14 +18,14 @@ protected:
     void Play(SoundIndex index, float x, float y, float z, int entity = 0) {
         client->PlaySoundByIndex(index, x, y, z, entity, false);
     }
-    const sf::SoundBuffer* BufferOf(int slot) const { return VoiceAt(slot).getBuffer(); }
+    const hx::audio::SampleBuffer* BufferOf(int slot) const { return VoiceAt(slot).Buffer(); }
     // The buffer of the one voice now playing (null unless exactly one plays).
-    const sf::SoundBuffer* OnlyPlayingBuffer() const {
+    const hx::audio::SampleBuffer* OnlyPlayingBuffer() const {
         auto slots = PlayingSlots();
         return slots.size() == 1 ? BufferOf(slots[0]) : nullptr;
     }
     void StopAll() {
-        for (const auto& voice : impl->VoicePool()) voice->stop();
+        for (int slot = 0; slot < impl->Voices().Size(); ++slot) VoiceAt(slot).Stop();
     }
 };
 
@@ -44,11 +44,11 @@ TEST_F(VoicePool, FullAt240ThenAFreedVoiceIsTaken) {
     EXPECT_EQ(impl->PlayingVoices().size(), 240u);
 
     client->StopSoundByIndex(0, 5);  // the first attached voice: slot 0
-    EXPECT_EQ(VoiceAt(0).getStatus(), sf::SoundSource::Stopped);
+    EXPECT_EQ(VoiceAt(0).Status(), hx::audio::PlayStatus::Stopped);
     EXPECT_EQ(impl->PlayingVoices().size(), 239u);
     Play(0, 0, 0, 0, 5);
     EXPECT_EQ(PlayingVoiceCount(), 240);
-    EXPECT_EQ(VoiceAt(0).getStatus(), sf::SoundSource::Playing);
+    EXPECT_TRUE(VoiceAt(0).IsPlaying());
     EXPECT_EQ(impl->VoiceCursor(), 0);
     EXPECT_EQ(host.AltPrints().size(), 1u);
 }
@@ -102,10 +102,10 @@ TEST_F(VoicePool, FarOrNearByHorizontalDistance) {
         definition.vol_var = 0.3f;
         definition.clip_far = Tone("door_far.wav", 1, 2.0f);
         Play(0, 10 + c.x, 20 + c.y, 30 + c.z);
-        const sf::SoundBuffer* played = OnlyPlayingBuffer();
+        const hx::audio::SampleBuffer* played = OnlyPlayingBuffer();
         ASSERT_NE(played, nullptr);
         EXPECT_EQ(played == &definition.clip_far->buffer, c.far);
-        EXPECT_NEAR(VoiceAt(PlayingSlots()[0]).getVolume(), c.far ? 30.0f : 90.0f, 0.01f);
+        EXPECT_NEAR(Source(PlayingSlots()[0]).gain, c.far ? 0.3f : 0.9f, 1e-4);
         StopAll();
     }
 }
@@ -138,7 +138,7 @@ TEST_F(VoicePool, RandomRequestsComeInTheStatedOrderWithTheirBounds) {
     EXPECT_EQ(host.RandomRequests()[1].low, 0);
     EXPECT_EQ(host.RandomRequests()[1].high, 2);
     EXPECT_EQ(OnlyPlayingBuffer(), &definition.clips[2]->buffer);
-    EXPECT_NEAR(VoiceAt(PlayingSlots()[0]).getPitch(), 1.1f, 1e-6);
+    EXPECT_NEAR(Source(PlayingSlots()[0]).pitch, 1.1f, 1e-6);
     StopAll();
 
     host.ClearRandomRequests();
@@ -214,14 +214,14 @@ TEST_F(VoicePool, LoopsOnlyForAnEntityAndStopsTheFirstOfTwo) {
     Play(0, 0, 0, 0, 0);
     Play(0, 0, 0, 0, -3);
     ASSERT_EQ(PlayingSlots(), (std::vector<int>{0, 1}));
-    EXPECT_EQ(SourceInt(0, AL_LOOPING), AL_FALSE);
-    EXPECT_EQ(SourceInt(1, AL_LOOPING), AL_FALSE);
+    EXPECT_FALSE(Source(0).looping);
+    EXPECT_FALSE(Source(1).looping);
     EXPECT_TRUE(impl->PlayingVoices().empty()) << "only entities above 0 are attached";
 
     host.SetEntity(5, 0, 0, 0);
     Play(0, 0, 0, 0, 5);  // slot 2
     Play(0, 0, 0, 0, 5);  // slot 3
-    EXPECT_EQ(SourceInt(2, AL_LOOPING), AL_TRUE);
+    EXPECT_TRUE(Source(2).looping);
     ASSERT_EQ(impl->PlayingVoices().size(), 2u);
     EXPECT_EQ(impl->PlayingVoices().front().voice, 2);
 
@@ -247,7 +247,7 @@ TEST_F(VoicePool, AttachedEntryRecordsTheStart) {
     EXPECT_EQ(entry.volume, 55);
     EXPECT_EQ(entry.index, 7u);
     EXPECT_FLOAT_EQ(entry.startTime, 12.5f);
-    EXPECT_NEAR(SourceFloat(0, AL_GAIN), 0.555f, 1e-5);
+    EXPECT_NEAR(Source(0).gain, 0.555f, 1e-5);
 }
 
 TEST_F(VoicePool, MonoIsPositionedStereoAndOwnSoundsPlayAtTheListener) {
@@ -280,9 +280,9 @@ TEST_F(VoicePool, MonoIsPositionedStereoAndOwnSoundsPlayAtTheListener) {
     };
     for (const Expect& e : expected) {
         SCOPED_TRACE(e.slot);
-        EXPECT_EQ(SourceInt(e.slot, AL_SOURCE_RELATIVE), e.relative ? AL_TRUE : AL_FALSE);
-        EXPECT_FLOAT_EQ(SourceFloat(e.slot, AL_ROLLOFF_FACTOR), e.rolloff);
-        EXPECT_FLOAT_EQ(SourceFloat(e.slot, AL_REFERENCE_DISTANCE), 0.2f);
+        EXPECT_EQ(Source(e.slot).relative, e.relative);
+        EXPECT_FLOAT_EQ(Source(e.slot).rolloff, e.rolloff);
+        EXPECT_FLOAT_EQ(Source(e.slot).referenceDistance, 0.2f);
         auto p = SourcePosition(e.slot);
         EXPECT_NEAR(p[0], e.x, 1e-4);
         EXPECT_NEAR(p[1], e.y, 1e-4);
@@ -301,8 +301,8 @@ TEST_F(VoicePool, VolumeAndPitchAreClamped) {
         definition.pitch_min = definition.pitch_max = c.pitch;
         Play(0, 0, 0, 0);
         int slot = PlayingSlots().at(0);
-        EXPECT_NEAR(SourceFloat(slot, AL_GAIN), c.gain, 1e-6) << c.vol;
-        EXPECT_NEAR(SourceFloat(slot, AL_PITCH), c.alPitch, 1e-6) << c.pitch;
+        EXPECT_NEAR(Source(slot).gain, c.gain, 1e-6) << c.vol;
+        EXPECT_NEAR(Source(slot).pitch, c.alPitch, 1e-6) << c.pitch;
         StopAll();
     }
 }

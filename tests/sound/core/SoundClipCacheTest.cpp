@@ -2,13 +2,12 @@
 // clip still holds its own copy of the samples.
 #include <gtest/gtest.h>
 
-#include <SFML/Audio/SoundBuffer.hpp>
-
 #include <cstdint>
 #include <fstream>
 #include <string>
 #include <vector>
 
+#include "audio/SampleBuffer.h"
 #include "support/SoundClientFixture.h"
 
 namespace {
@@ -16,13 +15,14 @@ namespace {
 using hxtest::Key;
 using hxtest::SoundScript;
 
-std::vector<sf::Int16> Samples(const sf::SoundBuffer& buffer) {
-    return std::vector<sf::Int16>(buffer.getSamples(), buffer.getSamples() + buffer.getSampleCount());
+std::vector<std::int16_t> Samples(const hx::audio::SampleBuffer& buffer) {
+    return std::vector<std::int16_t>(buffer.Samples(), buffer.Samples() + buffer.SampleCount());
 }
 
-std::vector<sf::Int16> DecodeFile(const std::string& path) {
-    sf::SoundBuffer buffer;
-    EXPECT_TRUE(buffer.loadFromFile(path)) << path;
+// The audio library's own decoding of the whole file, for comparison.
+std::vector<std::int16_t> DecodeFile(const std::string& path) {
+    hx::audio::SampleBuffer buffer;
+    EXPECT_TRUE(buffer.LoadFromFile(path.c_str())) << path;
     return Samples(buffer);
 }
 
@@ -46,12 +46,12 @@ protected:
 
 TEST_F(SoundClipCache, AFileIsDecodedOnceEvenAfterItChangesOnDisk) {
     ASSERT_TRUE(game.Tone("misc/talk.wav", {hxtest::AudioFormat::Wav, 1, 22050, 0.05, 300}));
-    const std::vector<sf::Int16> first = DecodeFile(game.ClipPath("misc/talk.wav"));
+    const std::vector<std::int16_t> first = DecodeFile(game.ClipPath("misc/talk.wav"));
     Load(SoundScript().Definition("one").Definition("two", Key("clip", "misc/talk.wav")).Text());
     ASSERT_NE(At(0).clip, nullptr);
     ASSERT_NE(At(1).clip, nullptr);
     EXPECT_NE(At(0).clip.get(), At(1).clip.get());
-    EXPECT_NE(At(0).clip->buffer.getSamples(), At(1).clip->buffer.getSamples());  // own copies
+    EXPECT_NE(At(0).clip->buffer.Samples(), At(1).clip->buffer.Samples());  // own copies
     EXPECT_EQ(Samples(At(0).clip->buffer), first);
     EXPECT_EQ(Samples(At(1).clip->buffer), first);
     EXPECT_EQ(CacheSize(), 1u);
@@ -68,7 +68,7 @@ TEST_F(SoundClipCache, AFileIsDecodedOnceEvenAfterItChangesOnDisk) {
     for (SoundIndex i = 0; i < 3; ++i) {
         ASSERT_NE(At(i).clip, nullptr);
         EXPECT_EQ(Samples(At(i).clip->buffer), first) << i;
-        EXPECT_EQ(At(i).clip->buffer.getChannelCount(), 1u);
+        EXPECT_EQ(At(i).clip->buffer.ChannelCount(), 1u);
     }
     EXPECT_EQ(CacheSize(), 1u);
     EXPECT_TRUE(host().Prints().empty());
@@ -103,7 +103,7 @@ TEST_F(SoundClipCache, AFailedFileIsTriedAgainAtEveryReference) {
 TEST_F(SoundClipCache, AHeaderClaimingFewerSamplesThanTheFileHoldsLoadsTheClaimedOnes) {
     ASSERT_TRUE(game.Tone("long.flac", {hxtest::AudioFormat::Flac, 1, 22050, 0.1, 440}));
     ASSERT_TRUE(SetFlacSampleCount(game.ClipPath("long.flac"), 1000));
-    const std::vector<sf::Int16> claimed = DecodeFile(game.ClipPath("long.flac"));
+    const std::vector<std::int16_t> claimed = DecodeFile(game.ClipPath("long.flac"));
     ASSERT_EQ(claimed.size(), 1000u);  // the audio library reads this file
     Load(SoundScript().Definition("short", Key("clip", "long.flac")).Text());
     EXPECT_TRUE(host().Prints().empty());

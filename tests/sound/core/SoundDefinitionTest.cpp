@@ -44,7 +44,7 @@ TEST_F(SoundDefinitions, AnEmptyDefinitionGetsEveryDefault) {
         EXPECT_EQ(d.blend, "");
         ASSERT_NE(d.clip, nullptr);
         EXPECT_EQ(d.clip->name, "misc/talk.wav");
-        EXPECT_EQ(d.clip->buffer.getSampleRate(), 22050u);
+        EXPECT_EQ(d.clip->buffer.SampleRate(), 22050u);
         EXPECT_TRUE(d.clips.empty());
         EXPECT_EQ(d.clip_local, nullptr);
         EXPECT_TRUE(d.clips_local.empty());
@@ -174,13 +174,13 @@ TEST_F(SoundDefinitions, ClipGroups) {
     ASSERT_EQ(list.clips.size(), 2u);
     EXPECT_EQ(list.clips[0]->name, "a.wav");
     EXPECT_EQ(list.clips[1]->name, "c.flac");
-    EXPECT_EQ(list.clips[1]->buffer.getSampleRate(), 11025u);
+    EXPECT_EQ(list.clips[1]->buffer.SampleRate(), 11025u);
     EXPECT_EQ(list.clip, nullptr);  // a list wins over "clip"
 
     const hx::SoundDefinition& single = At(1);
     ASSERT_NE(single.clip, nullptr);
     EXPECT_EQ(single.clip->name, "b.ogg");
-    EXPECT_EQ(single.clip->buffer.getChannelCount(), 2u);
+    EXPECT_EQ(single.clip->buffer.ChannelCount(), 2u);
     EXPECT_TRUE(single.clips.empty());
     EXPECT_EQ(single.clip_local, nullptr);  // no default for local and far
     EXPECT_EQ(single.clip_far, nullptr);

@@ -1,0 +1,20 @@
+#include "audio/SoundFileReader.h"
+
+#include <SFML/Audio/InputSoundFile.hpp>
+
+namespace hx::audio {
+
+SoundFileReader::SoundFileReader() : m_file(std::make_unique<sf::InputSoundFile>()) {}
+SoundFileReader::~SoundFileReader() = default;
+
+bool SoundFileReader::Open(const char* path) { return m_file->openFromFile(path); }
+
+unsigned SoundFileReader::ChannelCount() const { return m_file->getChannelCount(); }
+unsigned SoundFileReader::SampleRate() const { return m_file->getSampleRate(); }
+std::uint64_t SoundFileReader::SampleCount() const { return m_file->getSampleCount(); }
+
+std::uint64_t SoundFileReader::Read(std::int16_t* samples, std::uint64_t maxCount) {
+    return m_file->read(samples, maxCount);
+}
+
+}  // namespace hx::audio

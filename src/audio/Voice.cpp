@@ -1,0 +1,54 @@
+#include "audio/Voice.h"
+
+#include <SFML/Audio/Sound.hpp>
+#include <SFML/Audio/SoundBuffer.hpp>
+
+#include "audio/SampleBuffer.h"
+
+namespace hx::audio {
+
+namespace {
+
+// The audio library keeps a sound's OpenAL source in a protected member and
+// offers no getter. A pointer to that member, formed through a derived type
+// that is never instantiated, reads it without subclassing the sound itself.
+// This is the only place that knows the library's internals; a library
+// without such a member (SFML 3) implements the read-back from its getters.
+struct SourceOf : sf::Sound {
+    static unsigned Get(const sf::Sound& sound) { return sound.*(&SourceOf::m_source); }
+};
+
+}  // namespace
+
+Voice::Voice() : m_sound(std::make_unique<sf::Sound>()), m_source(SourceOf::Get(*m_sound)) {}
+
+Voice::~Voice() = default;
+
+void Voice::SetBuffer(const SampleBuffer& buffer) {
+    m_sound->setBuffer(*buffer.m_buffer);
+    m_buffer = &buffer;
+}
+
+void Voice::SetVolume(float points) { m_sound->setVolume(points); }
+void Voice::SetPitch(float pitch) { m_sound->setPitch(pitch); }
+void Voice::SetLoop(bool loop) { m_sound->setLoop(loop); }
+void Voice::SetRelativeToListener(bool relative) { m_sound->setRelativeToListener(relative); }
+void Voice::SetAttenuation(float attenuation) { m_sound->setAttenuation(attenuation); }
+void Voice::SetMinDistance(float distance) { m_sound->setMinDistance(distance); }
+void Voice::SetPosition(AudioVector p) { m_sound->setPosition(p.x, p.y, p.z); }
+void Voice::Play() { m_sound->play(); }
+void Voice::Stop() { m_sound->stop(); }
+
+PlayStatus Voice::Status() const {
+    switch (m_sound->getStatus()) {
+        case sf::SoundSource::Playing: return PlayStatus::Playing;
+        case sf::SoundSource::Paused: return PlayStatus::Paused;
+        default: return PlayStatus::Stopped;
+    }
+}
+
+// The library forgets a destroyed buffer (the sound stops and its buffer
+// becomes null); the pointer kept here is only handed out while it has not.
+const SampleBuffer* Voice::Buffer() const { return m_sound->getBuffer() ? m_buffer : nullptr; }
+
+}  // namespace hx::audio

@@ -1,0 +1,59 @@
+// The fixed pool of voices: built by HUD_Init, searched from a cursor for a
+// voice that is not playing. Each start stamps its voice, so an entry that
+// follows a voice can tell that a later start has taken it.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+#include "audio/Voice.h"
+#include "sound/client/ClientLimits.h"
+
+namespace hx {
+
+class VoicePool {
+public:
+    VoicePool() = default;
+    ~VoicePool() { Clear(); }
+    VoicePool(const VoicePool&) = delete;
+    VoicePool& operator=(const VoicePool&) = delete;
+
+    // Destroys every voice (last slot first; each stops) and makes
+    // kVoiceCount fresh ones, stopped and without a buffer. The cursor is
+    // the caller's to reset.
+    void Rebuild();
+    // Destroys every voice, last slot first.
+    void Clear();
+
+    int Size() const { return static_cast<int>(m_slots.size()); }
+    bool Contains(int slot) const { return slot >= 0 && slot < Size(); }
+    audio::Voice& At(int slot) { return m_slots[static_cast<std::size_t>(slot)]->voice; }
+    const audio::Voice& At(int slot) const { return m_slots[static_cast<std::size_t>(slot)]->voice; }
+
+    // The slot of the first voice that is not playing, from the cursor on
+    // (the cursor stays there); -1 when the pool is not built or every voice
+    // plays (the cursor back where the search began).
+    int FindFree();
+    int Cursor() const { return m_cursor; }
+    void ResetCursor() { m_cursor = 0; }
+
+    // Marks the voice in slot as taken by a new start; the stamp it returns
+    // names that start.
+    std::uint64_t Claim(int slot) { return m_slots[static_cast<std::size_t>(slot)]->start = ++m_starts; }
+    // Whether the voice in slot still plays the start stamped so.
+    bool Owns(int slot, std::uint64_t start) const {
+        return Contains(slot) && m_slots[static_cast<std::size_t>(slot)]->start == start;
+    }
+
+private:
+    struct Slot {
+        audio::Voice voice;
+        std::uint64_t start = 0;  // 0: not started since it was made
+    };
+    std::vector<std::unique_ptr<Slot>> m_slots;
+    int m_cursor = 0;
+    std::uint64_t m_starts = 0;  // starts stamped so far
+};
+
+}  // namespace hx
