@@ -6,6 +6,7 @@
 #             ASan+UBSan+LSan and under valgrind (no leak, no invalid access); make test runs a short one
 # make fuzz   build the libFuzzer targets with clang-19 and run each ten times longer than make test does
 # make i386   build the 32-bit Linux trees alone (build-i386 and its sanitizer tree build-i386-sanitize)
+# make windows-deps  build the Windows dependencies from pinned sources once (scripts/build-windows-deps.sh)
 BUILD ?= build
 JOBS ?= $(shell nproc)
 CMAKE_FLAGS ?=
@@ -27,7 +28,7 @@ I386_FLAGS := -DCMAKE_TOOLCHAIN_FILE=$(CURDIR)/cmake/toolchains/linux-i386.cmake
 # -noreset: Xvfb otherwise resets when its last client leaves and refuses the next for a moment.
 XVFB := xvfb-run -a -s "-screen 0 1280x1024x24 -nolisten tcp -noreset"
 
-.PHONY: all deps configure build test demo bench clean sanitize sanitize-build fuzz fuzz-build soak i386
+.PHONY: all deps configure build test demo bench clean sanitize sanitize-build fuzz fuzz-build soak i386 windows-deps
 
 all: build
 
@@ -82,6 +83,9 @@ i386: deps
 	@cmake -S . -B $(I386_SANITIZE_BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DHX_WERROR=$(WERROR) \
 		-DHX_SANITIZE=ON $(I386_FLAGS) $(CMAKE_FLAGS) >/dev/null
 	@cmake --build $(I386_SANITIZE_BUILD) -j$(JOBS)
+
+windows-deps: deps
+	@bash scripts/build-windows-deps.sh >/dev/null
 
 fuzz-build: deps
 	@CC=clang-19 CXX=clang++-19 cmake -S . -B $(FUZZ_BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo \
