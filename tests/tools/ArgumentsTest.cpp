@@ -1,7 +1,9 @@
-// Bad command lines and missing inputs give one clear message and a non-zero exit.
+// Bad command lines and missing inputs give one clear message and a non-zero
+// exit; help and the version are asked for and succeed.
 #include <gtest/gtest.h>
 
 #include "HxhostRunner.h"
+#include "ProjectVersion.h"
 #include "support/TestPaths.h"
 
 namespace {
@@ -21,11 +23,12 @@ TEST(HxhostArguments, BadCommandLinesAreRefusedWithAMessage) {
         {{"check", "--game"}, "--game needs a value"},
         {{"check", "--script", "--json"}, "--script needs a value"},
         {{"play", "--live", "--out", "x.wav"}, "--out and --live exclude each other"},
+        {{"play", "--realtime", "--live"}, "--realtime and --live exclude each other"},
         {{"play", "--game", scratch + "/no-such-game"}, "game directory " + scratch + "/no-such-game not found"},
         {{"check", "--game", scratch + "/no-such-game"}, "not found"},
         {{"play", "--game", scratch, "--scene", scratch + "/none.txt"}, "scene " + scratch + "/none.txt not found"},
         // OpenAL's configuration would cut this path at the "#" and write elsewhere.
-        {{"play", "--game", scratch, "--scene", scratch + "/scene.txt", "--out", scratch + "/a#b.wav"},
+        {{"play", "--realtime", "--game", scratch, "--scene", scratch + "/scene.txt", "--out", scratch + "/a#b.wav"},
          "the WAV path may not hold \"#\""},
     };
     for (const Case& c : cases) {
@@ -38,24 +41,76 @@ TEST(HxhostArguments, BadCommandLinesAreRefusedWithAMessage) {
     }
 }
 
-TEST(HxhostArguments, HelpPrintsTheUsageAndSucceeds) {
-    auto r = RunHxhost({"--help"});
-    EXPECT_EQ(r.exitCode, 0);
-    EXPECT_NE(r.out.find("hxhost check [--game DIR] [--script PATH]... [--json]"), std::string::npos);
+TEST(HxhostArguments, HelpAndVersionPrintOnStdoutAndSucceed) {
+    struct Case {
+        std::vector<std::string> args;
+        std::vector<std::string> expected;
+    } cases[] = {
+        {{"--help"}, {"hxhost check [--game DIR] [--script PATH]... [--json]", "otherwise ./demo"}},
+        {{"help"}, {"usage: hxhost play", "hxhost help | --help | --version"}},
+        {{"help", "play"}, {"--realtime", "Exit status:", "130 stopped by Ctrl-C"}},
+        {{"play", "--help"}, {"usage: hxhost play", "holds scripts/sounds.txt, otherwise ./demo", "--live"}},
+        {{"play", "--quiet", "-h"}, {"usage: hxhost play"}},
+        {{"check", "--help"}, {"usage: hxhost check", "--script PATH", "otherwise ./demo"}},
+        {{"--version"}, {std::string("hxhost ") + HX_VERSION + "\n"}},
+    };
+    for (const Case& c : cases) {
+        std::string line;
+        for (const auto& a : c.args) line += a + " ";
+        auto r = RunHxhost(c.args);
+        EXPECT_EQ(r.exitCode, 0) << line << r.err;
+        EXPECT_TRUE(r.err.empty()) << line << r.err;
+        for (const std::string& e : c.expected) EXPECT_NE(r.out.find(e), std::string::npos) << line << "\n" << r.out;
+    }
+}
+
+TEST(HxhostArguments, TheCurrentDirectoryIsTheGameWhenItHoldsTheSoundScript) {
+    const std::string game = hxtest::ScratchDir("hxhost_cwd_game");
+    hxtest::WriteToneGame(game);
+    hxtest::WriteFile(game + "/scene.txt", "\"scene\" { \"duration\" \"0.2\" \"timeline\" { \"wait\" \"0.1\" } }\n");
+    auto played = hxtest::RunProgram({hxtest::HxhostPath(), "play", "--quiet"}, game);
+    EXPECT_EQ(played.exitCode, 0) << played.out << played.err;
+    EXPECT_NE(played.out.find("game                " + game + "\n"), std::string::npos) << played.out;
+    auto checked = hxtest::RunProgram({hxtest::HxhostPath(), "check"}, game);
+    EXPECT_EQ(checked.exitCode, 0) << checked.out << checked.err;
+    EXPECT_NE(checked.out.find("hxhost check: " + game + "\n"), std::string::npos) << checked.out;
+    // Elsewhere the default is ./demo.
+    auto elsewhere = hxtest::RunProgram({hxtest::HxhostPath(), "play", "--quiet"}, game + "/sound");
+    EXPECT_EQ(elsewhere.exitCode, 2);
+    EXPECT_NE(elsewhere.err.find("game directory demo not found"), std::string::npos) << elsewhere.err;
 }
 
 TEST(HxhostArguments, SceneProblemsAreListedWithTheirStep) {
     const std::string game = hxtest::ScratchDir("hxhost_bad_scene");
-    hxtest::WriteFile(game + "/scene.txt",
-                      "\"scene\" { \"timeline\" { \"play\" { \"sound\" \"x\" } \"dance\" { } "
-                      "\"move\" { \"entity\" \"2\" \"to\" \"1 2\" } \"wait\" \"soon\" } }\n");
-    auto r = RunHxhost({"play", "--game", game, "--quiet"});
-    EXPECT_EQ(r.exitCode, 2);
-    for (const char* expected : {"timeline/play (step 1): needs \"origin\" or \"entity\"",
-                                 "timeline/dance (step 2): unknown step",
-                                 "timeline/move (step 3): \"to\" is not three numbers: \"1 2\"",
-                                 "timeline/wait (step 4): \"wait\" is not a number: \"soon\""})
-        EXPECT_NE(r.err.find(expected), std::string::npos) << expected << "\n" << r.err;
+    struct Case {
+        std::string scene;
+        std::vector<std::string> expected;
+    } cases[] = {
+        {"\"scene\" { \"timeline\" { \"play\" { \"sound\" \"x\" } \"dance\" { } "
+         "\"move\" { \"entity\" \"2\" \"to\" \"1 2\" } \"wait\" \"soon\" } }\n",
+         {"timeline/play (step 1): needs \"origin\" or \"entity\"", "timeline/dance (step 2): unknown step",
+          "timeline/move (step 3): \"to\" is not three numbers: \"1 2\"",
+          "timeline/wait (step 4): \"wait\" is not a number: \"soon\""}},
+        // A typo is an error, not a silent default; so is a direction of zero length.
+        {"\"scene\" { \"listener\" { \"forward\" \"0 0 0\" } \"timeline\" { "
+         "\"play\" { \"sond\" \"x\" \"origin\" \"0 0 0\" } \"listener\" { \"forward\" \"0 0 0\" } "
+         "\"sphere\" { \"origin\" \"0 0 0\" \"radius\" \"4\" \"widht\" \"3\" } } }\n",
+         {"listener: \"forward\" is the zero vector",
+          "timeline/play (step 1): unknown key \"sond\"; play takes at, sound, origin, entity, side, local, volume, pitch",
+          "timeline/listener (step 2): \"forward\" is the zero vector",
+          "timeline/sphere (step 3): unknown key \"widht\""}},
+        {"\"scene\" { \"duration\" \"0\" \"timeline\" { \"wait\" \"1\" } }\n", {"scene: \"duration\" must be above 0"}},
+        {"\"scene\" { \"duration\" \"-2\" \"timeline\" { \"wait\" \"1\" } }\n", {"scene: \"duration\" must be above 0"}},
+        {"\"scene\" { \"duration\" \"abc\" \"timeline\" { \"wait\" \"1\" } }\n",
+         {"scene: \"duration\" is not a number: \"abc\""}},
+    };
+    for (const Case& c : cases) {
+        hxtest::WriteFile(game + "/scene.txt", c.scene);
+        auto r = RunHxhost({"play", "--game", game, "--quiet"});
+        EXPECT_EQ(r.exitCode, 2) << c.scene;
+        for (const std::string& expected : c.expected)
+            EXPECT_NE(r.err.find(expected), std::string::npos) << expected << "\n" << r.err;
+    }
 }
 
 }  // namespace

@@ -102,3 +102,40 @@ TEST(HxhostPlay, RendersWhereTheSceneHasItsSourceAndDrawsItsMarker) {
 }
 
 }  // namespace
+
+namespace {
+
+// What a scene asks for and the game does not have is a problem of the run:
+// listed in the summary, with a non-zero exit, while the rest plays.
+TEST(HxhostPlay, MissingScriptsSoundsAndMusicAreProblemsOfTheRun) {
+    const std::string game = hxtest::ScratchDir("hxhost_play_problems");
+    hxtest::WriteToneGame(game);
+    hxtest::WriteFile(game + "/scene.txt", R"("scene"
+{
+    "scripts"  { "script" "scripts/not_there.txt" }
+    "timeline"
+    {
+        "play"  { "at" "0.1"  "sound" "test.tone"  "origin" "0 100 0" }
+        "play"  { "at" "0.2"  "sound" "no.such.sound"  "origin" "0 100 0" }
+        "music" { "at" "0.3"  "name" "nothing" }
+        "music" { "at" "0.4"  "name" "theme" }
+    }
+}
+)");
+    auto r = hxtest::RunHxhost({"play", "--game", game, "--quiet"});
+    EXPECT_EQ(r.exitCode, 1) << r.out << r.err;
+    for (const char* expected :
+         {"problems            3\n", "scripts: the added script \"scripts/not_there.txt\" is not in the game directory",
+          "timeline/play (step 2): the sound \"no.such.sound\" is not registered",
+          "timeline/music (step 3): the music \"nothing\" did not start"})
+        EXPECT_NE(r.out.find(expected), std::string::npos) << expected << "\n" << r.out;
+    EXPECT_NE(r.out.find("sound/music/theme.flac on track: 0"), std::string::npos) << r.out;
+
+    // The same game and a scene without those: no problems, exit 0.
+    hxtest::WriteFile(game + "/scene.txt", R"("scene" { "timeline" { "play" { "sound" "test.tone" "origin" "0 1 0" } } })");
+    auto clean = hxtest::RunHxhost({"play", "--game", game, "--quiet"});
+    EXPECT_EQ(clean.exitCode, 0) << clean.out << clean.err;
+    EXPECT_NE(clean.out.find("problems            none\n"), std::string::npos) << clean.out;
+}
+
+}  // namespace

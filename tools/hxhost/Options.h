@@ -6,27 +6,37 @@
 
 namespace hxhost {
 
+// The game directory when --game is not given: the current directory when
+// it holds scripts/sounds.txt, otherwise this one under it.
+inline constexpr const char* kDefaultGame = "demo";
+std::string DefaultGameDirectory();
+
 struct PlayOptions {
-    std::string game = "demo";
+    std::string game;     // default: DefaultGameDirectory()
     std::string scene;    // default: <game>/scene.txt
     std::string out;      // default: out/<game name>.wav
     std::string picture;  // default: out/<game name>.png
-    bool live = false;
-    bool quiet = false;   // no progress lines
+    bool live = false;      // the sound card, in real time
+    bool realtime = false;  // OpenAL's wave writer, in real time
+    bool quiet = false;     // no progress lines
 };
 
 struct CheckOptions {
-    std::string game = "demo";
+    std::string game;  // default: DefaultGameDirectory()
     std::vector<std::string> scripts;  // added scripts, in order
     bool json = false;
 };
 
-// Both return an empty text on success, otherwise what is wrong with the
-// arguments (argv[0] is the program, argv[1] the command).
-std::string ParsePlayOptions(int argc, char** argv, PlayOptions& options);
-std::string ParseCheckOptions(int argc, char** argv, CheckOptions& options);
+enum class ParseResult { Run, Help, Error };
 
-extern const char* const kUsage;
+// argv[0] is the program, argv[1] the command. On Error, error says what is
+// wrong with the arguments.
+ParseResult ParsePlayOptions(int argc, char** argv, PlayOptions& options, std::string& error);
+ParseResult ParseCheckOptions(int argc, char** argv, CheckOptions& options, std::string& error);
+
+extern const char* const kUsage;       // both commands, short
+extern const char* const kPlayUsage;   // play --help
+extern const char* const kCheckUsage;  // check --help
 
 int RunPlay(const PlayOptions& options);
 int RunCheck(const CheckOptions& options);

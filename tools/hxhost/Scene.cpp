@@ -4,8 +4,8 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
-#include <cstring>
 #include <fstream>
+#include <initializer_list>
 #include <iterator>
 
 #include "CoreRuntime.h"
@@ -15,30 +15,16 @@
 
 namespace hxhost {
 
-const char* StepKindName(StepKind kind) {
-    switch (kind) {
-        case StepKind::Play: return "play";
-        case StepKind::Stop: return "stop";
-        case StepKind::Entity: return "entity";
-        case StepKind::Move: return "move";
-        case StepKind::Listener: return "listener";
-        case StepKind::Music: return "music";
-        case StepKind::StopMusic: return "stopmusic";
-        case StepKind::ConVar: return "set";
-        case StepKind::Shape: return "shape";
-        case StepKind::Mark: return "mark";
-        case StepKind::Wait: return "wait";
-    }
-    return "?";
-}
+const char* CameraViewName(CameraView view) { return view == CameraView::Perspective ? "perspective" : "top"; }
 
 namespace {
 
 using hx::KeyValues;
+using Keys = std::initializer_list<const char*>;
 
 struct Reader {
     std::string errors;
-    std::string where;  // "timeline/play #3"
+    std::string where;  // "timeline/play (step 3)"
 
     void Error(const std::string& text) { errors += where + ": " + text + "\n"; }
 
@@ -66,20 +52,32 @@ struct Reader {
         return fallback;
     }
     // "x y z"
-    bool Vector(KeyValues* node, const char* key, Vec3& out) {
-        if (!Has(node, key)) return false;
+    std::optional<Vec3> Vector(KeyValues* node, const char* key) {
+        if (!Has(node, key)) return std::nullopt;
         std::string t = Text(node, key);
         float x, y, z;
         char extra;
-        if (std::sscanf(t.c_str(), "%f %f %f %c", &x, &y, &z, &extra) != 3) {
+        if (std::sscanf(t.c_str(), "%f %f %f %c", &x, &y, &z, &extra) != 3 || !std::isfinite(x) ||
+            !std::isfinite(y) || !std::isfinite(z)) {
             Error(std::string("\"") + key + "\" is not three numbers: \"" + t + "\"");
-            return false;
+            return std::nullopt;
         }
-        out = {x, y, z};
-        return true;
+        return Vec3{x, y, z};
+    }
+    void Vector(KeyValues* node, const char* key, Vec3& out) {
+        if (auto v = Vector(node, key)) out = *v;
+    }
+    // A direction: three numbers, not all zero.
+    std::optional<Vec3> Direction(KeyValues* node, const char* key) {
+        auto v = Vector(node, key);
+        if (v && v->x == 0 && v->y == 0 && v->z == 0) {
+            Error(std::string("\"") + key + "\" is the zero vector: it has no direction");
+            return std::nullopt;
+        }
+        return v;
     }
     // "r g b" or "r g b a", each 0 to 255
-    void Colour(KeyValues* node, const char* key, unsigned int rgba[4]) {
+    void Color(KeyValues* node, const char* key, std::array<unsigned int, 4>& rgba) {
         if (!Has(node, key)) return;
         std::string t = Text(node, key);
         int c[4] = {0, 0, 0, 255};
@@ -94,55 +92,203 @@ struct Reader {
     void Require(KeyValues* node, const char* key) {
         if (!Has(node, key)) Error(std::string("needs \"") + key + "\"");
     }
+    // Every key of a block must be one the step reads: a typo is an error,
+    // not a silent default.
+    void OnlyKeys(KeyValues* node, const std::string& kind, std::initializer_list<Keys> lists) {
+        std::vector<const char*> keys;
+        for (Keys list : lists) keys.insert(keys.end(), list.begin(), list.end());
+        for (KeyValues* k = node->FirstChild(); k; k = k->NextSibling()) {
+            const std::string name = k->KeyName();
+            if (std::any_of(keys.begin(), keys.end(), [&](const char* key) { return name == key; })) continue;
+            std::string known;
+            for (const char* key : keys) known += (known.empty() ? "" : ", ") + std::string(key);
+            Error("unknown key \"" + name + "\"; " + kind + " takes " + known);
+        }
+    }
 };
 
-bool KindOf(const std::string& name, StepKind& kind) {
-    static const struct {
-        const char* name;
-        StepKind kind;
-    } kinds[] = {{"play", StepKind::Play},       {"stop", StepKind::Stop},
-                 {"entity", StepKind::Entity},   {"move", StepKind::Move},
-                 {"listener", StepKind::Listener}, {"music", StepKind::Music},
-                 {"stopmusic", StepKind::StopMusic}, {"set", StepKind::ConVar},
-                 {"box", StepKind::Shape},       {"sphere", StepKind::Shape},
-                 {"line", StepKind::Shape},      {"arrow", StepKind::Shape},
-                 {"triangle", StepKind::Shape},  {"mark", StepKind::Mark},
-                 {"wait", StepKind::Wait}};
-    for (const auto& k : kinds)
-        if (name == k.name) {
-            kind = k.kind;
-            return true;
-        }
-    return false;
+const Keys kStyleKeys = {"color", "for", "wireframe"};
+const Keys kBoxKeys = {"mins", "maxs", "angles"};
+const Keys kSphereKeys = {"radius", "slices", "stacks"};
+
+ShapeStyle ReadStyle(Reader& r, KeyValues* node, bool hasWireframe) {
+    ShapeStyle style;
+    r.Color(node, "color", style.rgba);
+    style.lifetime = r.Number(node, "for", 1.0);
+    if (hasWireframe) style.wireframe = r.Flag(node, "wireframe", false);
+    return style;
 }
 
-void ReadShape(Reader& r, KeyValues* node, Step& s) {
-    r.Colour(node, "color", s.rgba);
-    s.over = r.Number(node, "for", 1.0);
-    s.wireframe = r.Flag(node, "wireframe", false);
-    if (s.name == "box") {
-        r.Vector(node, "mins", s.mins);
-        r.Vector(node, "maxs", s.maxs);
-        r.Vector(node, "angles", s.angles);
-    } else if (s.name == "sphere") {
-        s.value = static_cast<float>(r.Number(node, "radius", 16));
-        s.slices = static_cast<int>(r.Number(node, "slices", 12));
-        s.stacks = static_cast<int>(r.Number(node, "stacks", 8));
-        if (s.slices <= 0 || s.stacks <= 0) r.Error("\"slices\" and \"stacks\" must be above 0");
-    } else if (s.name == "line" || s.name == "arrow") {
-        r.Require(node, "to");
-        s.hasTo = r.Vector(node, "to", s.to);
-        s.value = static_cast<float>(r.Number(node, "width", 8));
-        r.Vector(node, "normal", s.normal);
-    } else if (s.name == "triangle") {
-        r.Require(node, "to");
-        r.Require(node, "third");
-        s.hasTo = r.Vector(node, "to", s.to);
-        r.Vector(node, "third", s.third);
+BoxShape ReadBox(Reader& r, KeyValues* node) {
+    BoxShape b;
+    r.Vector(node, "origin", b.origin);
+    r.Vector(node, "mins", b.mins);
+    r.Vector(node, "maxs", b.maxs);
+    r.Vector(node, "angles", b.angles);
+    b.style = ReadStyle(r, node, true);
+    return b;
+}
+
+SphereShape ReadSphere(Reader& r, KeyValues* node) {
+    SphereShape s;
+    r.Vector(node, "origin", s.origin);
+    s.radius = static_cast<float>(r.Number(node, "radius", 16));
+    s.slices = static_cast<int>(r.Number(node, "slices", 12));
+    s.stacks = static_cast<int>(r.Number(node, "stacks", 8));
+    if (s.slices <= 0 || s.stacks <= 0) r.Error("\"slices\" and \"stacks\" must be above 0");
+    s.style = ReadStyle(r, node, true);
+    return s;
+}
+
+// One timeline entry, by its key name; nullopt for an unknown step.
+std::optional<StepAction> ReadAction(Reader& r, const std::string& kind, KeyValues* k) {
+    const int entity = static_cast<int>(r.Number(k, "entity", 0));
+    const bool listener = r.Flag(k, "listener", false);
+    auto needsOrigin = [&] {
+        if (!r.Has(k, "origin")) r.Error("needs \"origin\"");
+    };
+    auto needsMover = [&] {
+        if (!listener && entity <= 0) r.Error("needs \"entity\" above 0 or \"listener\" \"1\"");
+    };
+    if (kind == "play") {
+        r.OnlyKeys(k, "play", {{"at", "sound", "origin", "entity", "side", "local", "volume", "pitch"}});
+        r.Require(k, "sound");
+        PlayStep s;
+        s.sound = r.Text(k, "sound");
+        s.origin = r.Vector(k, "origin");
+        s.entity = entity;
+        s.client = r.Text(k, "side", "server") == "client";
+        s.localVariant = r.Flag(k, "local", false);
+        if (r.Has(k, "volume") || r.Has(k, "pitch")) {
+            s.overrides = true;
+            s.client = true;  // only the client honours overrides
+            s.volume = static_cast<float>(r.Number(k, "volume", 1.0));
+            s.pitch = static_cast<int>(r.Number(k, "pitch", 1));
+        }
+        if (!r.Has(k, "origin") && entity == 0) r.Error("needs \"origin\" or \"entity\"");
+        return s;
     }
+    if (kind == "stop") {
+        r.OnlyKeys(k, "stop", {{"at", "sound", "entity", "side"}});
+        r.Require(k, "sound");
+        r.Require(k, "entity");
+        return StopStep{r.Text(k, "sound"), entity, r.Text(k, "side", "server") == "client"};
+    }
+    if (kind == "entity") {
+        r.OnlyKeys(k, "entity", {{"at", "entity", "origin"}});
+        r.Require(k, "entity");
+        needsOrigin();
+        if (r.Has(k, "entity") && entity <= 0) r.Error("\"entity\" must be above 0");
+        EntityStep s{entity, {}};
+        r.Vector(k, "origin", s.origin);
+        return s;
+    }
+    if (kind == "move") {
+        r.OnlyKeys(k, "move", {{"at", "entity", "listener", "to", "over"}});
+        r.Require(k, "to");
+        MoveStep s{entity, listener, {}, r.Number(k, "over", 0)};
+        r.Vector(k, "to", s.to);
+        needsMover();
+        return s;
+    }
+    if (kind == "listener") {
+        r.OnlyKeys(k, "listener", {{"at", "origin", "forward"}});
+        return ListenerStep{r.Vector(k, "origin"), r.Direction(k, "forward")};
+    }
+    if (kind == "music") {
+        r.OnlyKeys(k, "music", {{"at", "name", "loop", "at_listener"}});
+        r.Require(k, "name");
+        return MusicStep{r.Text(k, "name"), r.Flag(k, "loop", false), r.Flag(k, "at_listener", false)};
+    }
+    if (kind == "stopmusic") {
+        r.OnlyKeys(k, "stopmusic", {{"at"}});
+        return StopMusicStep{};
+    }
+    if (kind == "set") {
+        r.OnlyKeys(k, "set", {{"at", "name", "value"}});
+        r.Require(k, "name");
+        r.Require(k, "value");
+        SetStep s{r.Text(k, "name"), static_cast<float>(r.Number(k, "value", 1))};
+        if (s.name != "volume" && s.name != "suitvolume")
+            r.Error("\"name\" is \"volume\" or \"suitvolume\", not \"" + s.name + "\"");
+        return s;
+    }
+    if (kind == "box" || kind == "sphere") {
+        const bool box = kind == "box";
+        r.OnlyKeys(k, kind, {{"at", "origin"}, box ? kBoxKeys : kSphereKeys, kStyleKeys});
+        needsOrigin();
+        if (box) return ReadBox(r, k);
+        return ReadSphere(r, k);
+    }
+    if (kind == "line") {
+        r.OnlyKeys(k, "line", {{"at", "origin", "to"}, {"color", "for"}});
+        needsOrigin();
+        r.Require(k, "to");
+        LineShape s;
+        r.Vector(k, "origin", s.origin);
+        r.Vector(k, "to", s.to);
+        s.style = ReadStyle(r, k, false);
+        return s;
+    }
+    if (kind == "arrow") {
+        r.OnlyKeys(k, "arrow", {{"at", "origin", "to", "width", "normal"}, {"color", "for"}});
+        needsOrigin();
+        r.Require(k, "to");
+        ArrowShape s;
+        r.Vector(k, "origin", s.origin);
+        r.Vector(k, "to", s.to);
+        s.width = static_cast<float>(r.Number(k, "width", 8));
+        r.Vector(k, "normal", s.normal);
+        s.style = ReadStyle(r, k, false);
+        return s;
+    }
+    if (kind == "triangle") {
+        r.OnlyKeys(k, "triangle", {{"at", "origin", "to", "third"}, {"color", "for"}});
+        needsOrigin();
+        r.Require(k, "to");
+        r.Require(k, "third");
+        TriangleShape s;
+        r.Vector(k, "origin", s.origin);
+        r.Vector(k, "to", s.to);
+        r.Vector(k, "third", s.third);
+        s.style = ReadStyle(r, k, false);
+        return s;
+    }
+    if (kind == "mark") {
+        const std::string shape = r.Text(k, "shape", "sphere");
+        MarkStep s{entity, listener, SphereShape{}};
+        if (shape == "box") {
+            r.OnlyKeys(k, "a box mark", {{"at", "entity", "listener", "shape", "mins", "maxs", "angles"}, kStyleKeys});
+            s.shape = ReadBox(r, k);
+        } else {
+            if (shape != "sphere") r.Error("\"shape\" is \"sphere\" or \"box\"");
+            r.OnlyKeys(k, "a sphere mark", {{"at", "entity", "listener", "shape", "radius", "slices", "stacks"},
+                       kStyleKeys});
+            s.shape = ReadSphere(r, k);
+        }
+        needsMover();
+        return s;
+    }
+    return std::nullopt;
 }
 
 }  // namespace
+
+double StepLength(const Step& step) {
+    return std::visit(
+        [](const auto& a) -> double {
+            using T = std::decay_t<decltype(a)>;
+            if constexpr (std::is_same_v<T, MoveStep>)
+                return a.over;
+            else if constexpr (std::is_same_v<T, MarkStep>)
+                return a.Style().lifetime;
+            else if constexpr (requires { a.style; })
+                return a.style.lifetime;
+            else
+                return 0.0;
+        },
+        step.action);
+}
 
 std::string LoadScene(const std::string& path, Scene& scene) {
     std::ifstream in(path, std::ios::binary);
@@ -163,7 +309,10 @@ std::string LoadScene(const std::string& path, Scene& scene) {
     scene.path = path;
     r.where = "scene";
     scene.title = r.Text(root, "title", "");
-    scene.duration = r.Number(root, "duration", 0);
+    const bool durationGiven = r.Has(root, "duration");
+    scene.duration = r.Number(root, "duration", std::nan(""));
+    if (scene.duration <= 0)
+        r.Error("\"duration\" must be above 0 (leave it out for the last step and a second)");
     if (KeyValues* p = hx::LookupKey(root, "picture")) {
         r.where = "picture";
         scene.pictureAt = r.Number(p, "at", -1);
@@ -175,14 +324,19 @@ std::string LoadScene(const std::string& path, Scene& scene) {
     if (KeyValues* l = hx::LookupKey(root, "listener")) {
         r.where = "listener";
         r.Vector(l, "origin", scene.listenerOrigin);
-        r.Vector(l, "forward", scene.listenerForward);
+        if (auto f = r.Direction(l, "forward")) scene.listenerForward = *f;
     }
     if (KeyValues* c = hx::LookupKey(root, "camera")) {
         r.where = "camera";
-        scene.camera.view = r.Text(c, "view", "top");
-        if (scene.camera.view != "top" && scene.camera.view != "perspective")
-            r.Error("\"view\" is \"top\" or \"perspective\", not \"" + scene.camera.view + "\"");
-        if (r.Vector(c, "centre", scene.camera.centre)) scene.camera.followListener = false;
+        const std::string view = r.Text(c, "view", "top");
+        if (view == "perspective")
+            scene.camera.view = CameraView::Perspective;
+        else if (view != "top")
+            r.Error("\"view\" is \"top\" or \"perspective\", not \"" + view + "\"");
+        if (auto centre = r.Vector(c, "centre")) {
+            scene.camera.centre = *centre;
+            scene.camera.followListener = false;
+        }
         scene.camera.size = static_cast<float>(r.Number(c, "size", scene.camera.size));
         scene.camera.height = static_cast<float>(r.Number(c, "eye_height", scene.camera.height));
         scene.camera.back = static_cast<float>(r.Number(c, "back", scene.camera.back));
@@ -202,104 +356,42 @@ std::string LoadScene(const std::string& path, Scene& scene) {
     int number = 0;
     for (KeyValues* k = timeline ? timeline->FirstChild() : nullptr; k; k = k->NextSibling()) {
         ++number;
-        const std::string action = k->KeyName();
-        r.where = "timeline/" + action + " (step " + std::to_string(number) + ")";
-        Step s;
-        if (!KindOf(action, s.kind)) {
-            r.Error("unknown step; steps are play, stop, entity, move, listener, music, stopmusic, set, "
-                    "box, sphere, line, arrow, triangle, mark, wait");
-            continue;
-        }
-        if (s.kind == StepKind::Wait) {
+        const std::string kind = k->KeyName();
+        r.where = "timeline/" + kind + " (step " + std::to_string(number) + ")";
+        if (kind == "wait") {
             // "wait" "1.5", or "wait" { "for" "1.5" }
-            double seconds = k->FirstChild() ? r.Number(k, "for", 0) : r.Number(k, nullptr, 0);
+            double seconds = 0;
+            if (k->FirstChild()) {
+                r.OnlyKeys(k, "wait", {{"for"}});
+                seconds = r.Number(k, "for", 0);
+            } else {
+                seconds = r.Number(k, nullptr, 0);
+            }
             if (seconds < 0) r.Error("cannot wait a negative time");
             cursor += std::max(0.0, seconds);
             continue;
         }
-        s.at = r.Number(k, "at", cursor);
-        if (s.at < 0) r.Error("\"at\" is before the start");
-        cursor = s.at;
-        s.hasOrigin = r.Vector(k, "origin", s.origin);
-        s.entity = static_cast<int>(r.Number(k, "entity", 0));
-        s.listener = r.Flag(k, "listener", false);
-        switch (s.kind) {
-            case StepKind::Play:
-                r.Require(k, "sound");
-                s.name = r.Text(k, "sound");
-                s.client = r.Text(k, "side", "server") == "client";
-                s.localVariant = r.Flag(k, "local", false);
-                if (r.Has(k, "volume") || r.Has(k, "pitch")) {
-                    s.overrides = true;
-                    s.client = true;  // only the client honours overrides
-                    s.volume = static_cast<float>(r.Number(k, "volume", 1.0));
-                    s.pitch = static_cast<int>(r.Number(k, "pitch", 1));
-                }
-                if (!s.hasOrigin && s.entity == 0) r.Error("needs \"origin\" or \"entity\"");
-                break;
-            case StepKind::Stop:
-                r.Require(k, "sound");
-                r.Require(k, "entity");
-                s.name = r.Text(k, "sound");
-                s.client = r.Text(k, "side", "server") == "client";
-                break;
-            case StepKind::Entity:
-                r.Require(k, "entity");
-                r.Require(k, "origin");
-                if (s.entity <= 0) r.Error("\"entity\" must be above 0");
-                break;
-            case StepKind::Move:
-                r.Require(k, "to");
-                s.hasTo = r.Vector(k, "to", s.to);
-                s.over = r.Number(k, "over", 0);
-                if (!s.listener && s.entity <= 0) r.Error("needs \"entity\" above 0 or \"listener\" \"1\"");
-                break;
-            case StepKind::Listener:
-                s.hasTo = r.Vector(k, "forward", s.to);
-                break;
-            case StepKind::Music:
-                r.Require(k, "name");
-                s.name = r.Text(k, "name");
-                s.loop = r.Flag(k, "loop", false);
-                s.toListener = r.Flag(k, "at_listener", false);
-                break;
-            case StepKind::StopMusic:
-                break;
-            case StepKind::ConVar:
-                r.Require(k, "name");
-                r.Require(k, "value");
-                s.name = r.Text(k, "name");
-                s.value = static_cast<float>(r.Number(k, "value", 1));
-                if (s.name != "volume" && s.name != "suitvolume")
-                    r.Error("\"name\" is \"volume\" or \"suitvolume\", not \"" + s.name + "\"");
-                break;
-            case StepKind::Shape:
-                s.name = action;
-                ReadShape(r, k, s);
-                if (!s.hasOrigin) r.Error("needs \"origin\"");
-                break;
-            case StepKind::Mark:
-                s.name = r.Text(k, "shape", "sphere");
-                if (s.name != "sphere" && s.name != "box") r.Error("\"shape\" is \"sphere\" or \"box\"");
-                ReadShape(r, k, s);
-                if (!s.listener && s.entity <= 0) r.Error("needs \"entity\" above 0 or \"listener\" \"1\"");
-                break;
-            case StepKind::Wait:
-                break;
+        Step step;
+        step.where = r.where;
+        step.at = r.Number(k, "at", cursor);
+        std::optional<StepAction> action = ReadAction(r, kind, k);
+        if (!action) {
+            r.Error("unknown step; steps are play, stop, entity, move, listener, music, stopmusic, set, "
+                    "box, sphere, line, arrow, triangle, mark, wait");
+            continue;
         }
-        scene.steps.push_back(s);
+        if (step.at < 0) r.Error("\"at\" is before the start");
+        cursor = step.at;
+        step.action = std::move(*action);
+        scene.steps.push_back(std::move(step));
     }
     root->Destroy();
 
     std::stable_sort(scene.steps.begin(), scene.steps.end(),
                      [](const Step& a, const Step& b) { return a.at < b.at; });
     double end = cursor;
-    for (const Step& s : scene.steps) {
-        double stepEnd = s.at;
-        if (s.kind == StepKind::Move || s.kind == StepKind::Shape || s.kind == StepKind::Mark) stepEnd += s.over;
-        end = std::max(end, stepEnd);
-    }
-    if (scene.duration <= 0) scene.duration = end + 1.0;  // a second to let the last sounds ring out
+    for (const Step& s : scene.steps) end = std::max(end, s.at + StepLength(s));
+    if (!durationGiven || !(scene.duration > 0)) scene.duration = end + 1.0;  // a second to let the last sounds ring out
     if (scene.duration > 3600) {
         r.where = "scene";
         r.Error("\"duration\" is over an hour");

@@ -2,27 +2,42 @@
 // client modules would, in one process ("play"), and checks a game's sound
 // scripts without starting a game ("check").
 #include <cstdio>
-#include <cstring>
 #include <string>
 
 #include "Options.h"
+#include "ProjectVersion.h"
 
 int main(int argc, char** argv) {
     using namespace hxhost;
-    if (argc < 2 || std::strcmp(argv[1], "--help") == 0 || std::strcmp(argv[1], "-h") == 0) {
-        std::fputs(kUsage, argc < 2 ? stderr : stdout);
-        return argc < 2 ? 2 : 0;
+    if (argc < 2) {
+        std::fputs(kUsage, stderr);
+        return 2;
     }
     const std::string command = argv[1];
+    if (command == "--help" || command == "-h" || command == "help") {
+        const std::string topic = command == "help" && argc > 2 ? argv[2] : "";
+        std::fputs(topic == "play" ? kPlayUsage : topic == "check" ? kCheckUsage : kUsage, stdout);
+        return 0;
+    }
+    if (command == "--version") {
+        std::printf("hxhost %s\n", HX_VERSION);
+        return 0;
+    }
     std::string error;
     if (command == "play") {
         PlayOptions options;
-        error = ParsePlayOptions(argc, argv, options);
-        if (error.empty()) return RunPlay(options);
+        switch (ParsePlayOptions(argc, argv, options, error)) {
+            case ParseResult::Run: return RunPlay(options);
+            case ParseResult::Help: std::fputs(kPlayUsage, stdout); return 0;
+            case ParseResult::Error: break;
+        }
     } else if (command == "check") {
         CheckOptions options;
-        error = ParseCheckOptions(argc, argv, options);
-        if (error.empty()) return RunCheck(options);
+        switch (ParseCheckOptions(argc, argv, options, error)) {
+            case ParseResult::Run: return RunCheck(options);
+            case ParseResult::Help: std::fputs(kCheckUsage, stdout); return 0;
+            case ParseResult::Error: break;
+        }
     } else {
         error = "unknown command: " + command;
     }

@@ -1,0 +1,217 @@
+#include "AudioRig.h"
+
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <thread>
+
+#include "Loopback.h"
+#include "Wav.h"
+#include "WavWriter.h"
+#include "audio/Device.h"
+
+namespace hxhost {
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+// The mix is the same on every path: stereo, no HRTF, no limiter.
+const char* const kMixSettings =
+    "channels = stereo\nfrequency = 44100\nhrtf = false\noutput-limiter = false\n";
+
+// The WAV path reaches the wave writer through OpenAL's configuration file,
+// whose reader ends a value at a "#" (a comment) or a line end and trims
+// blanks: such a path would name another file, so it is refused.
+bool SafeForConfig(const std::string& path) {
+    for (unsigned char c : path)
+        if (c < 32 || c == 127 || c == '#') return false;
+    return !path.empty() && path.back() != ' ';
+}
+
+// Waits until each frame's time has come.
+class Pacer {
+public:
+    void Start() { m_start = Clock::now(); }
+    double Wait(int frame, int framesPerSecond) {
+        const auto due = m_start + std::chrono::microseconds(static_cast<long long>((frame + 1) * 1e6 / framesPerSecond));
+        const auto now = Clock::now();
+        if (now < due) {
+            std::this_thread::sleep_until(due);
+            return 0;
+        }
+        return std::chrono::duration<double>(now - due).count();
+    }
+
+private:
+    Clock::time_point m_start = Clock::now();
+};
+
+class RealtimeRig final : public AudioRig {
+public:
+    RealtimeRig(std::unique_ptr<OpenAlConfig> config, std::string wavPath)
+        : m_config(std::move(config)), m_wavPath(std::move(wavPath)) {}
+    const char* Name() const override { return "real time (OpenAL's wave writer)"; }
+    void SceneStarts() override {
+        m_offset = WavSecondsWritten(m_wavPath);
+        m_pacer.Start();
+    }
+    std::string EndFrame(int frame, int framesPerSecond) override {
+        if (loopback::OutputDisconnected()) return "cannot write " + m_wavPath + ": OpenAL's wave writer stopped";
+        m_worstLag = std::max(m_worstLag, m_pacer.Wait(frame, framesPerSecond));
+        return "";
+    }
+    std::string Finish() override {
+        m_config.reset();
+        return PlainFloatFormat(m_wavPath);
+    }
+    double SceneOffset() const override { return m_offset; }
+
+private:
+    std::unique_ptr<OpenAlConfig> m_config;
+    std::string m_wavPath;
+    double m_offset = -1;
+    Pacer m_pacer;
+};
+
+class LiveRig final : public AudioRig {
+public:
+    const char* Name() const override { return "real time (sound card)"; }
+    void SceneStarts() override { m_pacer.Start(); }
+    std::string EndFrame(int frame, int framesPerSecond) override {
+        m_worstLag = std::max(m_worstLag, m_pacer.Wait(frame, framesPerSecond));
+        return "";
+    }
+
+private:
+    Pacer m_pacer;
+};
+
+class RenderedRig final : public AudioRig {
+public:
+    RenderedRig(std::unique_ptr<OpenAlConfig> config, std::string wavPath)
+        : m_config(std::move(config)), m_wavPath(std::move(wavPath)) {
+        m_paced = false;
+    }
+    const char* Name() const override { return "rendered (OpenAL's loopback device)"; }
+    std::string Open() { return m_writer.Open(m_wavPath, 2, kSampleRate); }
+    std::string EndFrame(int frame, int framesPerSecond) override {
+        // Whole frames of samples up to the end of this frame.
+        const auto end = static_cast<std::size_t>(static_cast<long long>(frame + 1) * kSampleRate / framesPerSecond);
+        const std::size_t count = end - m_framesRendered;
+        KeepStreamsFed();
+        m_block.resize(2 * count);
+        loopback::Render(m_block.data(), count);
+        m_framesRendered = end;
+        return m_writer.Append(m_block.data(), count);
+    }
+    std::string Finish() override {
+        m_config.reset();
+        return m_writer.Close();
+    }
+
+private:
+    // The audio library refills a music stream on its own thread, a buffer
+    // (a second of music) at a time, after the buffer has played. Rendering
+    // many times faster than real time, the mix could reach the end of what
+    // is queued before that thread runs: when a playing stream is down to its
+    // last buffer and the thread has not yet taken back the ones played, wait
+    // for its pass (at the end of a stream the pass queues nothing more).
+    void KeepStreamsFed() {
+        if (m_streams.empty() || ++m_sinceProbe >= 60) {  // streams are found again every second
+            m_sinceProbe = 0;
+            m_streams.clear();
+            for (const hx::audio::ProbedSource& s : hx::audio::ProbeSources())
+                if (s.state.streaming) m_streams.push_back(s.id);
+        }
+        const auto deadline = Clock::now() + std::chrono::milliseconds(250);
+        while (loopback::StreamAwaitsRefill(m_streams) && Clock::now() < deadline)
+            std::this_thread::sleep_for(std::chrono::microseconds(200));
+    }
+
+    std::unique_ptr<OpenAlConfig> m_config;
+    std::string m_wavPath;
+    WavWriter m_writer;
+    std::vector<float> m_block;
+    std::size_t m_framesRendered = 0;
+    std::vector<unsigned> m_streams;
+    int m_sinceProbe = 0;
+};
+
+}  // namespace
+
+std::unique_ptr<OpenAlConfig> OpenAlConfig::Create(const std::string& text, std::string& error) {
+    char name[] = "/tmp/hxhost-alsoft-XXXXXX";
+    int fd = mkstemp(name);
+    if (fd < 0) {
+        error = "cannot make a temporary OpenAL configuration";
+        return nullptr;
+    }
+    const bool written = write(fd, text.data(), text.size()) == static_cast<ssize_t>(text.size());
+    close(fd);
+    std::unique_ptr<OpenAlConfig> config(new OpenAlConfig(name));
+    if (!written) {
+        error = std::string("cannot write ") + name;
+        return nullptr;
+    }
+    setenv("ALSOFT_CONF", name, 1);
+    unsetenv("ALSOFT_DRIVERS");  // it would override the configuration's driver
+    return config;
+}
+
+OpenAlConfig::~OpenAlConfig() { unlink(m_path.c_str()); }
+
+bool AudioRig::AwaitMusicStart(const std::vector<hx::audio::ProbedSource>& before) {
+    // A stream starts when the library's thread has queued its first buffers;
+    // a music request that fails starts none, so the wait is short.
+    const auto deadline = Clock::now() + std::chrono::milliseconds(m_paced ? 100 : 500);
+    for (;;) {
+        auto playingStream = [](const hx::audio::SourceState& s) {
+            return s.streaming && s.status == hx::audio::PlayStatus::Playing;
+        };
+        for (const hx::audio::ProbedSource& now : hx::audio::ProbeSources()) {
+            if (!playingStream(now.state)) continue;
+            bool wasPlaying = false;
+            for (const hx::audio::ProbedSource& b : before)
+                if (b.id == now.id && playingStream(b.state) && b.state.sampleOffset <= now.state.sampleOffset)
+                    wasPlaying = true;
+            if (!wasPlaying) return true;
+        }
+        if (Clock::now() > deadline) return false;
+        std::this_thread::sleep_for(std::chrono::microseconds(500));
+    }
+}
+
+std::unique_ptr<AudioRig> AudioRig::Create(AudioPath path, const std::string& wavPath, std::string& error) {
+    if (path == AudioPath::Live) {
+        // Without a sound card every voice of the library would fail one by
+        // one: say so once instead.
+        if (!hx::audio::CanOpenOutputDevice()) {
+            error = "OpenAL cannot open a sound card; leave out --live to write a WAV file";
+            return nullptr;
+        }
+        return std::make_unique<LiveRig>();
+    }
+    if (path == AudioPath::Realtime) {
+        if (!SafeForConfig(wavPath)) {
+            error = "the WAV path may not hold \"#\", control characters or a trailing blank: " + wavPath;
+            return nullptr;
+        }
+        auto config = OpenAlConfig::Create(
+            std::string("[general]\ndrivers = wave\n") + kMixSettings + "[wave]\nfile = " + wavPath + "\n", error);
+        if (!config) return nullptr;
+        return std::make_unique<RealtimeRig>(std::move(config), wavPath);
+    }
+    // No driver is opened: the null one keeps OpenAL from looking for a card.
+    auto config = OpenAlConfig::Create(std::string("[general]\ndrivers = null\n") + kMixSettings, error);
+    if (!config) return nullptr;
+    if (!loopback::Enable(kSampleRate)) {
+        error = "OpenAL has no loopback device (ALC_SOFT_loopback); use --realtime";
+        return nullptr;
+    }
+    auto rig = std::make_unique<RenderedRig>(std::move(config), wavPath);
+    if (error = rig->Open(); !error.empty()) return nullptr;
+    return rig;
+}
+
+}  // namespace hxhost

@@ -1,0 +1,110 @@
+#include "PlayReport.h"
+
+#include <unistd.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+
+namespace hxhost {
+
+void VoiceWatch::Frame(double t, const std::vector<hx::audio::ProbedSource>& sources) {
+    int playing = 0, music = 0;
+    for (const hx::audio::ProbedSource& source : sources) {
+        const hx::audio::SourceState& s = source.state;
+        const bool isPlaying = s.status == hx::audio::PlayStatus::Playing;
+        Seen& before = m_seen[source.id];
+        if (s.streaming) {
+            if (isPlaying) ++music;
+        } else if (isPlaying) {
+            ++playing;
+            // A voice is started anew either from a halt or, when it was
+            // retaken between two frames, from a lower play position.
+            if (!before.playing || (!s.looping && s.sampleOffset < before.offset)) ++started;
+        }
+        before.playing = isPlaying;
+        before.offset = s.sampleOffset;
+    }
+    current = playing;
+    if (playing > peak) {
+        peak = playing;
+        peakAt = t;
+    }
+    peakMusic = std::max(peakMusic, music);
+}
+
+bool Progress::isattyStderr() { return isatty(2) != 0; }
+
+void Progress::Show(int frame, double t, int voices, bool force) {
+    if (m_quiet) return;
+    const double fraction = m_frames > 1 ? std::min(1.0, static_cast<double>(frame) / (m_frames - 1)) : 1.0;
+    if (m_tty) {
+        auto now = std::chrono::steady_clock::now();
+        if (!force && now - m_last < std::chrono::milliseconds(100)) return;
+        m_last = now;
+        const int width = 30, filled = static_cast<int>(fraction * width);
+        std::fprintf(stderr, "\r  [%.*s%*s] %6.2f / %.2f s  frame %d of %d  voices %3d ", filled,
+                     "##############################", width - filled, "", t, m_total, frame + 1, m_frames, voices);
+        if (force) std::fputc('\n', stderr);
+    } else {
+        const int tenth = static_cast<int>(fraction * 10);
+        if (tenth == m_lastTenth && !force) return;
+        m_lastTenth = tenth;
+        std::fprintf(stderr, "  %3d%%  %6.2f / %.2f s scene time, frame %d of %d, voices %d\n", tenth * 10, t,
+                     m_total, frame + 1, m_frames, voices);
+    }
+    std::fflush(stderr);
+}
+
+std::string Db(double level) {
+    char text[32];
+    if (level <= 1e-9) return "silent";
+    std::snprintf(text, sizeof text, "%.1f dBFS", 20.0 * std::log10(level));
+    return text;
+}
+
+void PrintSummary(const PlaySummary& s) {
+    const VoiceWatch& v = *s.voices;
+    std::printf("\nhxhost play: %s\n", s.title.c_str());
+    std::printf("  game                %s\n", s.game.c_str());
+    std::printf("  scene               %s (%.2f s, %d frames at %d per second)\n", s.scenePath.c_str(), s.duration,
+                s.framesInScene, s.framesPerSecond);
+    if (!s.stopped.empty())
+        std::printf("  stopped             %s after %d of %d frames\n", s.stopped.c_str(), s.framesPlayed,
+                    s.framesInScene);
+    std::printf("  sounds started      %d (%d play requests, %d stop requests)\n", v.started, s.playRequests,
+                s.stopRequests);
+    std::printf("  peak voices         %d at %.2f s (music streams at once: %d)\n", v.peak, v.peakAt, v.peakMusic);
+    std::printf("  events sent         %zu\n", s.events);
+    std::printf("  messages sent       %zu, %llu bytes", s.messages, s.bytes);
+    bool first = true;
+    for (const auto& [name, count] : s.messagesByName) {
+        std::printf("%s %s %d", first ? ":" : ",", name.c_str(), count);
+        first = false;
+    }
+    std::printf("\n");
+    if (s.tracks.empty()) std::printf("  music tracks used   none\n");
+    for (std::size_t i = 0; i < s.tracks.size(); ++i)
+        std::printf("  %-20s%s\n", i == 0 ? "music tracks used" : "", s.tracks[i].c_str());
+    std::printf("  timing              %s, %.2f s of scene in %.2f s\n", s.audioPath.c_str(),
+                static_cast<double>(s.framesPlayed) / s.framesPerSecond, s.wallSeconds);
+    if (s.worstLag > 0.2) std::printf("                      fell behind real time by up to %.2f s\n", s.worstLag);
+    for (const std::string& line : s.audio) std::printf("  %s\n", line.c_str());
+    std::printf("  picture             %s\n", s.picture.c_str());
+    if (s.problems.empty()) {
+        std::printf("  problems            none\n");
+    } else {
+        std::printf("  problems            %zu\n", s.problems.size());
+        for (const std::string& p : s.problems) std::printf("    %s\n", p.c_str());
+    }
+    // The log as printed, without its empty lines.
+    std::printf("\nhost console log:\n");
+    for (std::size_t p = 0; p < s.consoleLog.size();) {
+        std::size_t end = s.consoleLog.find('\n', p);
+        if (end == std::string::npos) end = s.consoleLog.size();
+        if (end > p) std::printf("  %s\n", s.consoleLog.substr(p, end - p).c_str());
+        p = end + 1;
+    }
+}
+
+}  // namespace hxhost

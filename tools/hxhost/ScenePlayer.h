@@ -1,0 +1,65 @@
+// Runs a scene's timeline against the library, one frame at a time: the
+// steps due, the moves and marks under way, the host's delivery of what the
+// server sent, and the client's per-frame Update.
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "HostSimulator.h"
+#include "IDebugOverlay.h"
+#include "ISoundSystem.h"
+#include "Scene.h"
+
+namespace hxhost {
+
+class ScenePlayer {
+public:
+    static constexpr int kLocalPlayer = 1;  // the host simulator's local player entity
+
+    ScenePlayer(const Scene& scene, ISoundSystem& server, ISoundSystem& client, IDebugOverlay& overlay,
+                hxsim::HostSimulator& host);
+
+    // Everything of the frame at scene time t, up to and including Update.
+    void Frame(double t);
+
+    Vec3 Listener() const { return m_listener; }
+    Vec3 Forward() const { return m_forward; }
+    int PlayRequests() const { return m_playRequests; }
+    int StopRequests() const { return m_stopRequests; }
+    // The distinct times at which steps ran, in order.
+    const std::vector<double>& StepTimes() const { return m_stepTimes; }
+    // The music steps run in the last frame, by the step.
+    const std::vector<const Step*>& MusicStarted() const { return m_musicStarted; }
+    // What went wrong while playing (a sound that is not registered), one a line.
+    const std::vector<std::string>& Problems() const { return m_problems; }
+
+    struct Apply;  // runs one step's action
+
+private:
+    struct MoveState {
+        bool begun = false, done = false;
+        Vec3 from;
+    };
+
+    Vec3 PositionOf(int entity) const;
+    void Place(int entity, Vec3 p);
+    void RunOngoing(double t);
+    void CheckRegistered(const Step& step, ISoundSystem& side, const std::string& sound);
+
+    const Scene& m_scene;
+    ISoundSystem& m_server;
+    ISoundSystem& m_client;
+    IDebugOverlay& m_overlay;
+    hxsim::HostSimulator& m_host;
+    Vec3 m_listener, m_forward;
+    std::vector<std::pair<int, Vec3>> m_entities;
+    std::vector<MoveState> m_moves;
+    std::size_t m_nextStep = 0;
+    int m_playRequests = 0, m_stopRequests = 0;
+    std::vector<double> m_stepTimes;
+    std::vector<const Step*> m_musicStarted;
+    std::vector<std::string> m_problems;
+};
+
+}  // namespace hxhost

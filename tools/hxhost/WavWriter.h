@@ -1,0 +1,43 @@
+// Writes 32-bit float stereo WAV as it is rendered. The header's sizes stay
+// 0xFFFFFFFF (as readers of a file still being written expect) until Close
+// fills them in. Nothing but the named file is touched: it is opened without
+// following a symbolic link, and an existing file is truncated only if it is
+// a regular file.
+#pragma once
+
+#include <cstddef>
+#include <cstdio>
+#include <string>
+
+namespace hxhost {
+
+class WavWriter {
+public:
+    WavWriter() = default;
+    ~WavWriter();
+    WavWriter(const WavWriter&) = delete;
+    WavWriter& operator=(const WavWriter&) = delete;
+
+    // Empty on success, otherwise why the file cannot be written.
+    std::string Open(const std::string& path, int channels, int sampleRate);
+    // Interleaved samples, frames * channels of them. Empty on success.
+    std::string Append(const float* samples, std::size_t frames);
+    // Fills in the sizes and closes the file. Empty on success.
+    std::string Close();
+    bool IsOpen() const { return m_file != nullptr; }
+
+private:
+    std::string Failed(const char* what);
+
+    std::FILE* m_file = nullptr;
+    std::string m_path;
+    int m_channels = 0;
+    std::size_t m_dataBytes = 0;
+};
+
+// Relabels a finished extensible-format file whose sub-format is IEEE float
+// (as OpenAL's wave writer leaves it) as plain IEEE float, in place: the same
+// samples, in a layout every reader takes without a warning.
+std::string PlainFloatFormat(const std::string& path);
+
+}  // namespace hxhost
