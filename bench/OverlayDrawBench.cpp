@@ -13,6 +13,7 @@
 #include <chrono>
 #include <vector>
 
+#include "BenchRatio.h"
 #include "overlay/DebugOverlay.h"
 #include "overlay/OverlayShapes.h"
 
@@ -250,9 +251,9 @@ void BM_OverlayDrawVsFloor(benchmark::State& state) {
     }
     const double floorSeconds = std::chrono::duration<double>(floor).count();
     const double overlaySeconds = std::chrono::duration<double>(overlay).count();
-    state.counters["floor_ms"] = 1e3 * floorSeconds / static_cast<double>(state.iterations());
-    state.counters["overlay_ms"] = 1e3 * overlaySeconds / static_cast<double>(state.iterations());
-    state.counters["ratio"] = floorSeconds > 0 ? overlaySeconds / floorSeconds : 0;
+    const auto runs = static_cast<double>(state.iterations());
+    hxbench::ReportRatio(state, "ratio", hxbench::RatioOf::Time, "overlay", overlaySeconds / runs,
+                         "floor", floorSeconds / runs);
 }
 BENCHMARK(BM_OverlayDrawVsFloor)->Unit(benchmark::kMillisecond)->MinTime(2.0);
 

@@ -25,6 +25,7 @@
 #include <unordered_map>
 #include <vector>
 
+#include "BenchRatio.h"
 #include "HostSimulator.h"
 #include "hostlink/CHXShared.h"
 #include "hostlink/HostFileSystem.h"
@@ -232,9 +233,10 @@ void ClientLoadScriptsCold(benchmark::State& state) {
     }
     if (!hxsim::HostSimulator::Get().Prints().empty())
         state.SkipWithError(hxsim::HostSimulator::Get().Prints().front().c_str());
-    state.counters["floor_decode_ms"] = 1000.0 * decode / static_cast<double>(state.iterations());
-    state.counters["floor_ms"] = 1000.0 * floor / static_cast<double>(state.iterations());
-    state.counters["vs_floor"] = ours / floor;
+    const auto runs = static_cast<double>(state.iterations());
+    state.counters["floor_decode_ms"] = 1000.0 * decode / runs;
+    hxbench::ReportRatio(state, "vs_floor", hxbench::RatioOf::Time, "load", ours / runs, "floor",
+                         floor / runs);
     state.counters["clip_refs"] = static_cast<double>(b->clipReferences.size());
 }
 BENCHMARK(ClientLoadScriptsCold)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(5);
@@ -268,10 +270,12 @@ void LookupAgainstMap(benchmark::State& state, ISoundSystem* sound, const SoundB
         baseline += Seconds(start);
     }
     benchmark::DoNotOptimize(sink);
-    double lookups = static_cast<double>(state.iterations()) * static_cast<double>(b.lookupNames.size());
+    const auto runs = static_cast<double>(state.iterations());
+    const double lookups = runs * static_cast<double>(b.lookupNames.size());
     state.counters["ns/lookup"] = 1e9 * ours / lookups;
     state.counters["map_ns/lookup"] = 1e9 * baseline / lookups;
-    state.counters["vs_map"] = ours / baseline;
+    hxbench::ReportRatio(state, "vs_map", hxbench::RatioOf::Time, "pass", ours / runs, "map_pass",
+                         baseline / runs);
 }
 
 void ServerGetSoundIndex(benchmark::State& state) {

@@ -1,0 +1,150 @@
+// What a game waits for when it loads its sound scripts: LoadScripts(true)
+// from the call to its return (the file read through the host file system,
+// the parse, the numbering and the release of the tree), on the generated
+// script of SoundScriptCorpus.h, against RapidJSON's DOM parse and
+// destruction of the same content as JSON, in the same benchmark.
+//
+//   ServerLoadScriptsVsRapidJson   the server's forced reload
+//   ClientLoadScriptsVsRapidJson   the client's forced reload, which parses
+//                                  every definition; its clip files are
+//                                  already cached, and tiny, so what is left
+//                                  of clip loading is one cached copy per
+//                                  reference
+#include <benchmark/benchmark.h>
+#include <rapidjson/document.h>
+
+#include <SFML/Audio/SoundBuffer.hpp>
+
+#include <filesystem>
+#include <fstream>
+#include <memory>
+#include <string>
+
+#include "BenchRatio.h"
+#include "HostSimulator.h"
+#include "SoundScriptCorpus.h"
+#include "frame/CHXShared.h"
+#include "frame/HostFileSystem.h"
+#include "keyvalues/EscapeTables.h"
+#include "keyvalues/KeyValuesSystem.h"
+#include "sound/client/SoundSystemClient.h"
+#include "sound/core/SoundBufferCache.h"
+#include "sound/server/SoundSystem.h"
+#include "support/AudioFiles.h"
+
+namespace {
+
+constexpr int kRuns = 9;
+
+struct LoadBench {
+    std::string gameDir;
+    std::unique_ptr<hx::CSoundSystem> server;
+    std::unique_ptr<hx::CSoundSystemClient> client;
+    // Keeps the audio device open between benchmarks, as a running game's
+    // voices do.
+    std::unique_ptr<sf::SoundBuffer> keepDeviceOpen;
+
+    // The module objects the sound systems need; other benchmarks in this
+    // program may have torn them down or pointed the host elsewhere.
+    void Prepare() {
+        auto& host = hxsim::HostSimulator::Get();
+        if (!hx::g_KeyValuesSystem.Live()) {
+            hx::g_KeyValuesSystem.Construct();
+            hx::BuildEscapeTables();
+        }
+        if (!hx::g_SoundBufferCache.Live()) hx::g_SoundBufferCache.Construct();
+        host.SetGameDirectory(gameDir);
+        hx::CHXShared shared;
+        shared.ConnectConsole(host.ConsoleTable());
+        shared.ConnectServerEngine(host.ServerTable());
+        shared.ConnectClientEngine(host.ClientTable());
+        host.ClearPrints();
+    }
+};
+
+bool Build(LoadBench& b) {
+    namespace fs = std::filesystem;
+    const hxbench::SoundScriptCorpus& corpus = hxbench::TheSoundScriptCorpus();
+    b.gameDir = std::string(HX_BENCH_SCRATCH_DIR) + "/script-load";
+    fs::create_directories(b.gameDir + "/scripts");
+    std::ofstream(b.gameDir + "/scripts/sounds.txt", std::ios::binary | std::ios::trunc) << corpus.script;
+    hxtest::Tone tone;
+    tone.rate = 8000;
+    tone.seconds = 0.01;
+    for (const std::string& name : corpus.clipNames) {
+        std::string path = b.gameDir + "/sound/" + name;
+        if (!fs::exists(path) && !hxtest::MakeTone(path, tone)) return false;
+    }
+    auto& host = hxsim::HostSimulator::Get();
+    if (!host.LoadFileSystemModule(HX_BENCH_FILESYSTEM_PATH)) return false;
+    b.Prepare();
+    if (!hx::fs::LoadFileSystem()) return false;
+    b.keepDeviceOpen = std::make_unique<sf::SoundBuffer>();
+    b.server = std::make_unique<hx::CSoundSystem>();
+    b.client = std::make_unique<hx::CSoundSystemClient>();
+    return true;
+}
+
+LoadBench* Bench(benchmark::State& state) {
+    // Left to the end of the process on purpose: its audio objects must not
+    // outlive the audio library's own teardown at exit.
+    static LoadBench* bench = new LoadBench;
+    static bool built = Build(*bench);
+    if (!built) {
+        state.SkipWithError("could not build the benchmark's game directory");
+        return nullptr;
+    }
+    bench->Prepare();
+    return bench;
+}
+
+void ParseRapidJson() {
+    const std::string& json = hxbench::TheSoundScriptCorpus().json;
+    rapidjson::Document document;
+    document.Parse<rapidjson::kParseCommentsFlag>(json.data(), json.size());
+    if (document.HasParseError()) std::abort();
+    benchmark::DoNotOptimize(document);
+}
+
+bool LoadedEverything(benchmark::State& state, ISoundSystem& sound) {
+    auto& host = hxsim::HostSimulator::Get();
+    if (!host.Prints().empty()) {
+        state.SkipWithError(host.Prints().front().c_str());
+        return false;
+    }
+    if (sound.GetSoundIndex("weapons.fire.19999") == SOUND_INDEX_INVALID &&
+        sound.GetSoundIndex("physics.impact.0") == SOUND_INDEX_INVALID) {
+        state.SkipWithError("nothing was numbered");
+        return false;
+    }
+    return true;
+}
+
+void ServerLoadScriptsVsRapidJson(benchmark::State& state) {
+    LoadBench* b = Bench(state);
+    if (!b) return;
+    ISoundSystem& server = *b->server;
+    hxbench::PairedTimes best;
+    for (auto _ : state)
+        best = hxbench::BestOfAlternating(kRuns, [&] { server.LoadScripts(true); }, ParseRapidJson);
+    if (!LoadedEverything(state, server)) return;
+    hxbench::ReportRatio(state, "speed_vs_rapidjson", hxbench::RatioOf::Speed, "load", best.ours,
+                         "rapidjson", best.baseline);
+}
+BENCHMARK(ServerLoadScriptsVsRapidJson)->Unit(benchmark::kMillisecond)->Iterations(1);
+
+void ClientLoadScriptsVsRapidJson(benchmark::State& state) {
+    LoadBench* b = Bench(state);
+    if (!b) return;
+    ISoundSystem& client = *b->client;
+    client.LoadScripts(true);  // decodes the clip files once
+    hxbench::PairedTimes best;
+    for (auto _ : state)
+        best = hxbench::BestOfAlternating(kRuns, [&] { client.LoadScripts(true); }, ParseRapidJson);
+    if (!LoadedEverything(state, client)) return;
+    hxbench::ReportRatio(state, "speed_vs_rapidjson", hxbench::RatioOf::Speed, "load", best.ours,
+                         "rapidjson", best.baseline);
+}
+BENCHMARK(ClientLoadScriptsVsRapidJson)->Unit(benchmark::kMillisecond)->Iterations(1);
+
+}  // namespace
