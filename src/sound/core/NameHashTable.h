@@ -4,6 +4,7 @@
 // letters compare and hash without regard to case; other bytes as they are.
 #pragma once
 
+#include <algorithm>
 #include <cstdint>
 #include <cstring>
 #include <string_view>
@@ -80,8 +81,10 @@ inline bool Equal(const char* a, const char* b, std::size_t n) {
 template <bool FoldCase, class Value>
 class NameHashTable {
 public:
+    // Keeps the slots: a table refilled after a clear (a reload) is usually
+    // as large as before.
     void Clear() {
-        slots_.clear();
+        std::fill(slots_.begin(), slots_.end(), Slot{});
         names_.clear();
         size_ = 0;
     }

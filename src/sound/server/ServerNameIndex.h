@@ -1,17 +1,20 @@
-// The server's name lookup without walking the whole table. Two names match
-// when their bytes agree up to the end of both or over the first 256 bytes,
-// and the answer is the matching entry that sorts first. So a name shorter
-// than 256 bytes matches only itself, and a longer one matches every name
-// that shares its first 256 bytes. Keyed by the name cut to 256 bytes, each
-// entry here points at the table entry that sorts first under that key.
+// The server's table from definition name to SoundIndex, kept in the form
+// its one question needs. GetSoundIndex answers with the number of the first
+// name in byte order that matches, two names matching when their bytes agree
+// up to the end of both or over the first 256 bytes; a name given a number
+// again keeps the last one. So a name shorter than 256 bytes matches only
+// itself, and a longer one every name that shares its first 256 bytes.
+// Keyed by the name cut to 256 bytes, each entry holds the number of the
+// name that sorts first under that key: names that sort later under a key
+// already held can never be the answer, and nothing is removed but all at
+// once (Clear).
 #pragma once
 
-#include <algorithm>
 #include <cstdint>
 #include <cstring>
-#include <map>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "sound/core/NameHashTable.h"
 
@@ -21,31 +24,57 @@ inline constexpr std::size_t kServerNameCompareBytes = 256;
 
 class ServerNameIndex {
 public:
-    using Table = std::map<std::string, std::int32_t>;
-    using Entry = Table::value_type;
+    void Clear() {
+        byKey_.Clear();
+        longNames_.clear();
+    }
+    // Distinct keys (names cut to 256 bytes) held.
+    std::size_t Size() const { return byKey_.Size(); }
 
-    void Clear() { byKey_.Clear(); }
-
-    // A name just inserted into the table (entries are never removed one by
-    // one: the table is only emptied as a whole, with Clear).
-    void Note(const Entry& entry) {
-        std::string_view key = KeyOf(entry.first);
-        auto [first, inserted] = byKey_.Insert(key, &entry);
-        if (!inserted && entry.first < (*first)->first) *first = &entry;
+    // Gives name the number index (a later number for the same name wins).
+    void Assign(std::string_view name, std::int32_t index) {
+        const bool isLong = name.size() >= kServerNameCompareBytes;
+        std::string_view key = isLong ? name.substr(0, kServerNameCompareBytes) : name;
+        auto [entry, inserted] = byKey_.Insert(key, Entry{index, kNoLongName});
+        if (inserted) {
+            if (isLong) entry->longName = NoteLongName(name);
+            return;
+        }
+        if (!isLong) {
+            entry->index = index;  // the key is the whole name
+            return;
+        }
+        std::string& held = longNames_[entry->longName];
+        int order = name.compare(held);
+        if (order == 0) {
+            entry->index = index;
+        } else if (order < 0) {
+            held.assign(name);
+            entry->index = index;
+        }
     }
 
-    const Entry* Find(const char* name) const {
+    // The number GetSoundIndex answers for name, or null when none matches.
+    const std::int32_t* Find(const char* name) const {
         std::string_view key(name, strnlen(name, kServerNameCompareBytes));
-        const Entry* const* first = byKey_.Find(key);
-        return first ? *first : nullptr;
+        const Entry* entry = byKey_.Find(key);
+        return entry ? &entry->index : nullptr;
     }
 
 private:
-    static std::string_view KeyOf(const std::string& name) {
-        return std::string_view(name.data(), std::min(name.size(), kServerNameCompareBytes));
+    static constexpr std::uint32_t kNoLongName = 0xFFFFFFFFu;
+    struct Entry {
+        std::int32_t index = 0;
+        std::uint32_t longName = kNoLongName;  // in longNames_, for names of 256 bytes or more
+    };
+    std::uint32_t NoteLongName(std::string_view name) {
+        longNames_.emplace_back(name);
+        return static_cast<std::uint32_t>(longNames_.size() - 1);
     }
 
-    NameHashTable<false, const Entry*> byKey_;
+    NameHashTable<false, Entry> byKey_;
+    // The full name that sorts first under each long key.
+    std::vector<std::string> longNames_;
 };
 
 }  // namespace hx

@@ -40,8 +40,7 @@ void CSoundSystem::AddScript(const char* path) { addedScripts.Add(path); }
 // the table, so a game module can add a script and load again to read it.
 void CSoundSystem::LoadScripts(bool reload) {
     if (reload) {
-        soundIndexByName.clear();
-        nameIndex.Clear();
+        soundIndexByName.Clear();
         scriptsLoaded = false;
     }
     if (scriptsLoaded) return;
@@ -52,14 +51,13 @@ void CSoundSystem::LoadScripts(bool reload) {
 }
 
 void CSoundSystem::AssignIndex(const char* name, std::int32_t index) {
-    auto [it, inserted] = soundIndexByName.insert_or_assign(name ? name : "", index);
-    if (inserted) nameIndex.Note(*it);
+    soundIndexByName.Assign(name ? name : "", index);
 }
 
 SoundIndex CSoundSystem::GetSoundIndex(const char* name) {
     if (!name) return SOUND_INDEX_INVALID;
-    const auto* entry = nameIndex.Find(name);
-    return entry ? static_cast<SoundIndex>(entry->second) : SOUND_INDEX_INVALID;
+    const std::int32_t* index = soundIndexByName.Find(name);
+    return index ? static_cast<SoundIndex>(*index) : SOUND_INDEX_INVALID;
 }
 
 void CSoundSystem::PlaySoundWithOverrides(const char*, float, float, float, float, int, int) {}

@@ -7,7 +7,6 @@
 #pragma once
 
 #include <cstdint>
-#include <map>
 #include <string>
 
 #include "ISoundSystem.h"
@@ -51,7 +50,6 @@ public:
     void StopSoundByIndex(SoundIndex index, int entity) override;
 
     // Read-only views for tools and tests.
-    const std::map<std::string, std::int32_t>& SoundIndexByName() const { return soundIndexByName; }
     const AddedScripts& Scripts() const { return addedScripts; }
 
 private:
@@ -64,12 +62,11 @@ private:
     std::int32_t stopSSId = 0;
     std::int32_t playMusId = 0;
     std::int32_t stopMusId = 0;
-    std::map<std::string, std::int32_t> soundIndexByName;
+    // Answers GetSoundIndex as the walk over the names in byte order would.
+    ServerNameIndex soundIndexByName;
     AddedScripts addedScripts;
     bool scriptsLoaded = false;
     std::uint16_t soundEventIndex = 0;
-    // Answers GetSoundIndex from soundIndexByName without walking it.
-    ServerNameIndex nameIndex;
 };
 
 }  // namespace hx

@@ -41,22 +41,29 @@ bool FoldedEqual(const std::string& a, const std::string& b) {
 
 TEST(NameLookup, ServerMatchesTheLinearWalk) {
     std::mt19937 random(7);
-    hx::ServerNameIndex::Table table;
+    // The plain rule: an ordered table, a later number overwriting, and a
+    // walk in byte order for the first name agreeing over 256 bytes.
+    std::map<std::string, std::int32_t> table;
     hx::ServerNameIndex index;
     for (int i = 0; i < 4000; ++i) {
-        auto [it, inserted] = table.insert_or_assign(RandomName(random), i);
-        if (inserted) index.Note(*it);
+        std::string name = RandomName(random);
+        table.insert_or_assign(name, i);
+        index.Assign(name, i);
     }
-    auto linear = [&](const std::string& query) -> const hx::ServerNameIndex::Entry* {
+    auto linear = [&](const std::string& query) -> std::int32_t {
         for (const auto& entry : table)
-            if (std::strncmp(entry.first.c_str(), query.c_str(), 256) == 0) return &entry;
-        return nullptr;
+            if (std::strncmp(entry.first.c_str(), query.c_str(), 256) == 0) return entry.second;
+        return -1;
+    };
+    auto found = [&](const std::string& query) -> std::int32_t {
+        const std::int32_t* number = index.Find(query.c_str());
+        return number ? *number : -1;
     };
     for (int i = 0; i < 3000; ++i) {
         std::string query = RandomName(random);
-        ASSERT_EQ(index.Find(query.c_str()), linear(query)) << query.substr(0, 20);
+        ASSERT_EQ(found(query), linear(query)) << query.substr(0, 20);
     }
-    for (const auto& entry : table) ASSERT_EQ(index.Find(entry.first.c_str()), linear(entry.first));
+    for (const auto& entry : table) ASSERT_EQ(found(entry.first), linear(entry.first));
     index.Clear();
     EXPECT_EQ(index.Find(table.begin()->first.c_str()), nullptr);
 }
