@@ -154,11 +154,14 @@ void CountTree(hx::KeyValues* node, double& nodes, double& requested, double& st
         nodes += 1;
         requested += sizeof(hx::KeyValues);
         stored += static_cast<double>(system.NodeBlockSize());
+        // Short texts and parsed 64-bit values live inside the node.
         std::size_t value = 0;
-        if (node->ValueType() == hx::ValueString)
-            value = std::strlen(node->ReadString(nullptr, "")) + 1;
-        else if (node->ValueType() == hx::ValueUInt64)
-            value = 8;
+        if (node->ValueType() == hx::ValueString) {
+            const char* text = node->ReadString(nullptr, "");
+            const auto* begin = reinterpret_cast<const char*>(node);
+            bool inside = text >= begin && text < begin + sizeof(hx::KeyValues);
+            value = inside ? 0 : std::strlen(text) + 1;
+        }
         if (value) {
             requested += static_cast<double>(value);
             stored += static_cast<double>(system.ValueStorageSize(value));

@@ -18,13 +18,19 @@ void KeyValues::operator delete(void* node) noexcept {
     if (CKeyValuesSystem* system = g_KeyValuesSystem.Pointer()) system->ReleaseNode(node);
 }
 
-KeyValues::KeyValues(const char* name) : m_NameSymbol(0), m_ExactNameLow(0) { SetNames(name); }
+KeyValues::KeyValues(const char* name) : m_NameSymbol(0), m_ExactNameLow(0) {
+    SetNames(name, name ? std::strlen(name) : 0);
+}
 
-void KeyValues::SetNames(const char* name) {
+KeyValues::KeyValues(const char* name, std::size_t length) : m_NameSymbol(0), m_ExactNameLow(0) {
+    SetNames(name, length);
+}
+
+void KeyValues::SetNames(const char* name, std::size_t length) {
     KeySymbol caseBlind = InvalidKeySymbol;
     KeySymbol exact = InvalidKeySymbol;
     if (CKeyValuesSystem* system = g_KeyValuesSystem.Pointer())
-        exact = system->InternExactName(&caseBlind, name, true);
+        exact = system->InternExactName(&caseBlind, name, length, true);
     // A name that cannot be interned (no string space) reads as the empty
     // name rather than as an offset outside the arena.
     if (caseBlind < 0) caseBlind = 0;
@@ -34,7 +40,7 @@ void KeyValues::SetNames(const char* name) {
     m_ExactNameHigh = static_cast<std::uint16_t>((static_cast<std::uint32_t>(exact) >> 8) & 0xFFFF);
 }
 
-void KeyValues::Rename(const char* name) { SetNames(name); }
+void KeyValues::Rename(const char* name) { SetNames(name, name ? std::strlen(name) : 0); }
 
 KeySymbol KeyValues::ExactNameSymbol() const {
     return static_cast<KeySymbol>(m_ExactNameLow | (static_cast<std::uint32_t>(m_ExactNameHigh) << 8));
@@ -53,7 +59,11 @@ KeyValues* KeyValues::LastChild() const {
 }
 
 KeyValues* KeyValues::AppendChildAfter(const char* name, KeyValues* lastChild) {
-    auto* node = new KeyValues(name);
+    return AppendChildAfter(name, name ? std::strlen(name) : 0, lastChild);
+}
+
+KeyValues* KeyValues::AppendChildAfter(const char* name, std::size_t length, KeyValues* lastChild) {
+    auto* node = new KeyValues(name, length);
     if (!node) return nullptr;
     node->m_UsesEscapes = m_UsesEscapes;
     if (lastChild)
@@ -101,6 +111,9 @@ KeyValues* KeyValues::LookupKey(const char* path, bool create) {
                         last->m_NextSibling = found;
                     else
                         node->m_FirstChild = found;
+                    // A value kept inside the node goes, so the block reads
+                    // as one that never held it.
+                    if (node->HoldsInlineValue()) node->FreeValue();
                     node->m_ValueType = ValueNone;
                 }
             }

@@ -46,6 +46,8 @@ public:
     static void operator delete(void* node) noexcept;
 
     explicit KeyValues(const char* name);
+    // name holds length bytes and a 0 byte after them.
+    KeyValues(const char* name, std::size_t length);
     KeyValues(const KeyValues&) = delete;
     KeyValues& operator=(const KeyValues&) = delete;
 
@@ -65,6 +67,7 @@ public:
     // Adds a node named name after lastChild (the actual last sub-key, or
     // null for a node without sub-keys). Null when the node cannot be made.
     KeyValues* AppendChildAfter(const char* name, KeyValues* lastChild);
+    KeyValues* AppendChildAfter(const char* name, std::size_t length, KeyValues* lastChild);
 
     // Typed reads of the key at path (null or "" for this node). Reading a
     // number as text converts the key to text in place.
@@ -111,15 +114,23 @@ public:
 
 private:
     ~KeyValues() = default;
-    void SetNames(const char* name);
+    void SetNames(const char* name, std::size_t length);
     void FreeValue();
-    // Replaces the value's storage with a new block of bytes (null when
-    // memory runs out; the old value then stays).
-    char* NewValueStorage(std::size_t bytes);
+    bool HoldsInlineValue() const { return m_StringStorage == kInlineStorage; }
+    // Whether a value may move into m_Value.
+    bool InlineRoomFree() const;
+    // Replace the value's storage with count bytes: in m_Value, or in a new
+    // block of blockSize bytes (false when memory runs out; the old value
+    // then stays).
+    void StoreInline(const void* bytes, std::size_t count);
+    bool StoreBlock(const void* bytes, std::size_t count, std::size_t blockSize);
     bool StoreText(const char* text, std::size_t length);
 
     std::uint32_t m_NameSymbol : 24;
     std::uint32_t m_ExactNameLow : 8;
+    // A text or 64-bit value that fits in m_Value is kept there (m_String
+    // then points at it), so most values cost no storage of their own.
+    static constexpr std::uint8_t kInlineStorage = 0xFF;
     std::uint8_t m_StringStorage = 0;  // where m_String came from (see AllocateValue)
     char* m_String = nullptr;
     unsigned char m_Value[12] = {};

@@ -174,8 +174,9 @@ std::int64_t CKeyValuesSystem::FindEntry(const char* name, std::size_t length, s
                                          bool& exact) const {
     const char* base = m_Strings.Base();
     auto matches = [&](std::uint32_t offset) {
-        exact = std::strcmp(base + offset, name) == 0;
-        return exact || CompareNoCase(name, base + offset) == 0;
+        const char* text = base + offset;
+        exact = std::strncmp(text, name, length) == 0 && text[length] == '\0';
+        return exact || CompareNoCase(name, text) == 0;
     };
     // The empty name can match an empty bucket's entry, which the index
     // does not hold: it takes the walk.
@@ -222,9 +223,14 @@ KeySymbol CKeyValuesSystem::InternName(const char* name, bool create) {
 }
 
 KeySymbol CKeyValuesSystem::InternExactName(KeySymbol* caseBlind, const char* name, bool create) {
+    if (!name) return InvalidKeySymbol;
+    return InternExactName(caseBlind, name, std::strlen(name), create);
+}
+
+KeySymbol CKeyValuesSystem::InternExactName(KeySymbol* caseBlind, const char* name, std::size_t length,
+                                            bool create) {
     if (!name || !m_Buckets || !m_Strings.Base()) return InvalidKeySymbol;
     const char* base = m_Strings.Base();
-    std::size_t length = std::strlen(name);
     std::uint32_t key = IndexKey(name, length);
     bool exact = false;
     std::int64_t found = FindEntry(name, length, key, exact);

@@ -62,6 +62,9 @@ public:
     void TrackNode(std::intptr_t, std::intptr_t) override {}
     void UntrackNode(std::intptr_t) override {}
     KeySymbol InternExactName(KeySymbol* caseBlind, const char* name, bool create) override;
+    // The same for a name whose length is known (no 0 byte in its first
+    // length bytes, and one right after them).
+    KeySymbol InternExactName(KeySymbol* caseBlind, const char* name, std::size_t length, bool create);
 
     // Bucket of a name: h = 2h + c (c a signed byte, + 32 for 'A' to 'Z').
     static std::uint32_t HashName(const char* name);

@@ -32,31 +32,45 @@ NodePool::~NodePool() {
     m_Free = nullptr;
 }
 
+void NodePool::CarveFrom(Slab* slab) {
+    m_Carving = slab;
+    m_Cursor = reinterpret_cast<char*>(slab) + RoundUp(sizeof(Slab), kAlign);
+    m_CursorEnd = m_Cursor + m_BlockSize * m_BlocksPerSlab;
+}
+
 void* NodePool::Take() {
 #ifdef HX_NODE_POOL_PASSTHROUGH
     return std::malloc(m_BlockSize);
 #else
-    if (!m_Free) {
-        std::size_t header = RoundUp(sizeof(Slab), kAlign);
-        std::size_t bytes = header + m_BlockSize * m_BlocksPerSlab;
-        auto* slab = static_cast<Slab*>(std::malloc(bytes));
-        if (!slab) return nullptr;
-        slab->next = m_Slabs;
-        m_Slabs = slab;
-        m_SlabBytes += bytes;
-        // Chain the blocks so they are handed out in address order.
-        char* first = reinterpret_cast<char*>(slab) + header;
-        for (std::size_t i = m_BlocksPerSlab; i-- > 0;) {
-            auto* block = reinterpret_cast<FreeBlock*>(first + i * m_BlockSize);
-            block->next = m_Free;
-            m_Free = block;
+    if (FreeBlock* block = m_Free) {
+        m_Free = block->next;
+        // Recycled blocks come back in no particular order: fetch the next
+        // one's link while the caller fills this one.
+        if (m_Free) __builtin_prefetch(m_Free, 1);
+        ++m_Live;
+        return block;
+    }
+    if (m_Cursor == m_CursorEnd) {
+        // Slabs after the one being carved were carved before the last
+        // reset and are free again; past the last, a new slab.
+        if (m_Carving && m_Carving->next) {
+            CarveFrom(m_Carving->next);
+        } else {
+            std::size_t bytes = RoundUp(sizeof(Slab), kAlign) + m_BlockSize * m_BlocksPerSlab;
+            auto* slab = static_cast<Slab*>(std::malloc(bytes));
+            if (!slab) return nullptr;
+            slab->next = nullptr;
+            if (m_Carving)
+                m_Carving->next = slab;
+            else
+                m_Slabs = slab;
+            m_SlabBytes += bytes;
+            CarveFrom(slab);
         }
     }
-    FreeBlock* block = m_Free;
-    m_Free = block->next;
-    // Recycled blocks come back in no particular order: fetch the next
-    // one's link while the caller fills this one.
-    if (m_Free) __builtin_prefetch(m_Free, 1);
+    void* block = m_Cursor;
+    m_Cursor += m_BlockSize;
+    ++m_Live;
     return block;
 #endif
 }
@@ -69,6 +83,11 @@ void NodePool::Give(void* block) {
     auto* freed = static_cast<FreeBlock*>(block);
     freed->next = m_Free;
     m_Free = freed;
+    if (--m_Live == 0 && m_Slabs) {
+        // Everything is back: carve again from the first slab.
+        m_Free = nullptr;
+        CarveFrom(m_Slabs);
+    }
 #endif
 }
 

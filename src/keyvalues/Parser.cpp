@@ -170,7 +170,7 @@ void KeyValues::RecursiveLoadFromBuffer(const char* resourceName, ParseCursor& c
                 last = LastChild();
             }
         } else {
-            KeyValues* key = AppendChildAfter(token, last);
+            KeyValues* key = AppendChildAfter(token, cursor.m_TokenLength, last);
             if (!key) {
                 cursor.m_OutOfMemory = true;
                 context.Pop(2);

@@ -22,10 +22,9 @@ KeyValues* KeyValues::CloneTree() const {
             break;
         case ValueUInt64:
             if (m_String) {
-                if (char* block = copy->NewValueStorage(8))
-                    std::memcpy(block, m_String, 8);
-                else
-                    copy->m_ValueType = ValueNone;
+                std::uint64_t value;
+                std::memcpy(&value, m_String, sizeof value);
+                if (!copy->SetUInt64(value)) copy->m_ValueType = ValueNone;
             }
             break;
         case ValueVector:
@@ -102,7 +101,7 @@ void KeyValues::Destroy() {
             continue;
         }
         KeyValues* next = node->m_NextSibling;
-        if (node->m_String) node->FreeValue();
+        if (node->m_String && !node->HoldsInlineValue()) node->FreeValue();
         node->~KeyValues();
         KeyValues::operator delete(node);
         node = next;

@@ -33,28 +33,52 @@ int TruncateToInt(float value) {
 }  // namespace
 
 void KeyValues::FreeValue() {
-    if (CKeyValuesSystem* system = g_KeyValuesSystem.Pointer())
+    if (HoldsInlineValue()) {
+        // The bytes were all zero before the value moved in.
+        std::memset(m_Value, 0, sizeof m_Value);
+    } else if (CKeyValuesSystem* system = g_KeyValuesSystem.Pointer()) {
         system->ReleaseValue(m_String, m_StringStorage);
+    }
     m_String = nullptr;
     m_StringStorage = 0;
 }
 
-char* KeyValues::NewValueStorage(std::size_t bytes) {
+bool KeyValues::InlineRoomFree() const {
+    if (HoldsInlineValue()) return true;
+    // Only bytes that hold nothing: a key that held a number keeps those
+    // bytes, which ReadInt reads once the key is a block.
+    static constexpr unsigned char kZero[sizeof m_Value] = {};
+    return std::memcmp(m_Value, kZero, sizeof m_Value) == 0;
+}
+
+void KeyValues::StoreInline(const void* bytes, std::size_t count) {
+    unsigned char staged[sizeof m_Value] = {};  // bytes may lie in m_Value itself
+    std::memcpy(staged, bytes, count);
+    FreeValue();
+    std::memcpy(m_Value, staged, sizeof m_Value);
+    m_String = reinterpret_cast<char*>(m_Value);
+    m_StringStorage = kInlineStorage;
+}
+
+bool KeyValues::StoreBlock(const void* bytes, std::size_t count, std::size_t blockSize) {
     CKeyValuesSystem* system = g_KeyValuesSystem.Pointer();
     std::uint8_t storage = 0;
-    char* block = system ? system->AllocateValue(bytes, storage) : nullptr;
-    if (!block) return nullptr;
+    char* block = system ? system->AllocateValue(blockSize, storage) : nullptr;
+    if (!block) return false;
+    std::memcpy(block, bytes, count);  // before the old value goes: bytes may lie in it
     FreeValue();
     m_String = block;
     m_StringStorage = storage;
-    return block;
+    return true;
 }
 
 bool KeyValues::StoreText(const char* text, std::size_t length) {
-    char* copy = NewValueStorage(length + 1);
-    if (!copy) return false;
-    std::memcpy(copy, text, length);
-    copy[length] = '\0';
+    if (length < sizeof m_Value && InlineRoomFree()) {
+        StoreInline(text, length);  // the staging zeroes supply the terminator
+    } else {
+        if (!StoreBlock(text, length, length + 1)) return false;
+        m_String[length] = '\0';
+    }
     m_ValueType = ValueString;
     return true;
 }
@@ -86,9 +110,10 @@ void KeyValues::SetColor(std::uint8_t r, std::uint8_t g, std::uint8_t b, std::ui
 }
 
 bool KeyValues::SetUInt64(std::uint64_t value) {
-    char* block = NewValueStorage(sizeof value);
-    if (!block) return false;
-    std::memcpy(block, &value, sizeof value);
+    if (InlineRoomFree())
+        StoreInline(&value, sizeof value);
+    else if (!StoreBlock(&value, sizeof value, sizeof value))
+        return false;
     m_ValueType = ValueUInt64;
     return true;
 }

@@ -3,6 +3,7 @@
 #include <climits>
 #include <cmath>
 #include <cstring>
+#include <string>
 
 #include "support/KeyValuesFixture.h"
 
@@ -100,6 +101,41 @@ TEST_F(TreeTest, ReadStringConvertsNumbersToTextInPlace) {
     EXPECT_EQ(root->ReadInt("int", 0), 5);     // now through atoi
     EXPECT_EQ(root->ReadFloat("int", 0), 5.0f);  // and atof
     EXPECT_EQ(root->ReadInt("u64", 7), -1);
+}
+
+// Short texts and 64-bit values are kept inside the node; whatever their
+// size, and whichever value came before, they read back the same.
+TEST_F(TreeTest, ValuesOfEverySizeReplaceEachOtherAndReadBack) {
+    KeyValues* key = Root()->LookupKey("k", true);
+    const std::string texts[] = {"", "a", "eleven char", "twelve chars", "a text well past the node's own room",
+                                 "short", std::string(300, 'x'), "x"};
+    for (const std::string& text : texts) {
+        ASSERT_TRUE(key->SetString(text.c_str()));
+        EXPECT_EQ(key->ReadString(nullptr, "fallback"), text);
+        // Set from its own text.
+        ASSERT_TRUE(key->SetString(key->ReadString(nullptr, "")));
+        EXPECT_EQ(key->ReadString(nullptr, "fallback"), text);
+        ASSERT_TRUE(key->SetUInt64(0x0123456789ABCDEFull));
+        EXPECT_STREQ(key->ReadString(nullptr, ""), "81985529216486895");
+    }
+}
+
+// A key made a block by adding a sub-key reads through ReadInt the bytes its
+// number left behind, as if its text had never moved in.
+TEST_F(TreeTest, BlockReadsTheNumberItHeldBeforeBecomingText) {
+    KeyValues* root = Root();
+    KeyValues* number = root->LookupKey("number", true);
+    number->SetInt(5);
+    EXPECT_STREQ(number->ReadString(nullptr, ""), "5");
+    root->LookupKey("number/sub", true);
+    EXPECT_EQ(number->ValueType(), hx::ValueNone);
+    EXPECT_EQ(root->ReadInt("number", 9), 5);
+
+    KeyValues* text = root->LookupKey("text", true);
+    text->SetString("abc");
+    root->LookupKey("text/sub", true);
+    EXPECT_EQ(root->ReadInt("text", 9), 0);
+    EXPECT_STREQ(root->ReadString("text", "fallback"), "fallback");
 }
 
 TEST_F(TreeTest, ReadFloatAndReadIntConvertEachType) {
@@ -282,7 +318,8 @@ TEST_F(OutOfMemoryTest, CopiesAndConversionsFailWithoutPartialResults) {
     auto* root = new KeyValues("root");
     Own(root);
     root->LookupKey("a/b/c", true)->SetInt(5);
-    root->LookupKey("a/d", true)->SetString("text");
+    // Texts longer than the node holds itself need storage of their own.
+    root->LookupKey("a/d", true)->SetString("text too long to keep in the node");
     int baseline = System().LiveNodes();
     for (int budget = 0; budget < 6; ++budget) {
         System().FailAllocationsAfter(budget);
@@ -296,7 +333,7 @@ TEST_F(OutOfMemoryTest, CopiesAndConversionsFailWithoutPartialResults) {
     EXPECT_EQ(root->LookupKey("a/b/c")->ValueType(), hx::ValueInt);  // unchanged
     EXPECT_EQ(root->LookupKey("a/new", true), nullptr);
     EXPECT_EQ(root->AppendChildAfter("x", nullptr), nullptr);
-    EXPECT_FALSE(root->SetString("no room"));
+    EXPECT_FALSE(root->SetString("no room for a text this long"));
     System().FailAllocationsAfter(-1);
     EXPECT_STREQ(root->ReadString("a/b/c", "fallback"), "5");
     EXPECT_EQ(root->FirstChild()->NextSibling(), nullptr);
