@@ -18,7 +18,7 @@
 
 #include "HostSimulator.h"
 #include "hostlink/HostTables.h"
-#include "sound/client/MusicPlayers.h"
+#include "sound/client/MusicTracks.h"
 #include "sound/client/SoundSystemClient.h"
 
 namespace {

@@ -31,6 +31,8 @@ public:
 
     T& Get() noexcept { return *std::launder(reinterpret_cast<T*>(m_storage)); }
     T* Pointer() noexcept { return m_live ? &Get() : nullptr; }
+    const T& Get() const noexcept { return *std::launder(reinterpret_cast<const T*>(m_storage)); }
+    const T* Pointer() const noexcept { return m_live ? &Get() : nullptr; }
     bool Live() const noexcept { return m_live; }
 
 private:

@@ -11,7 +11,7 @@
 #include "keyvalues/EscapeTables.h"
 #include "keyvalues/KeyValuesSystem.h"
 #include "overlay/DebugOverlay.h"
-#include "sound/client/MusicPlayers.h"
+#include "sound/client/MusicTracks.h"
 #include "sound/client/SoundSystemClient.h"
 #include "sound/core/SoundBufferCache.h"
 #include "sound/server/SoundSystem.h"

@@ -6,7 +6,7 @@
 
 namespace hx {
 
-void CSoundSystemClient::AddScript(const char* path) { addedScripts.Add(path); }
+void CSoundSystemClient::AddScript(const char* path) { m_addedScripts.Add(path); }
 
 // Nothing sets scriptsLoaded: an unforced load parses every script again and
 // replaces the definition under each number it reaches, so a game module can
@@ -15,14 +15,13 @@ void CSoundSystemClient::LoadScripts(bool reload) {
     if (reload) {
         StopMusicTracks();
         DestroyDefinitions();
-        nameIndex.Clear();
-        scriptsLoaded = false;
+        m_scriptsLoaded = false;
     }
-    if (scriptsLoaded) return;
+    if (m_scriptsLoaded) return;
     ScriptWalkOptions options;
     options.keepAttenuations = true;
     const DefinitionKeySymbols keys = DefinitionKeySymbols::Intern();
-    WalkSoundScripts(addedScripts, options,
+    WalkSoundScripts(m_addedScripts, options,
                      [this, &keys](SoundIndex index, KeyValues* definition, KeyValues* attenuations) {
                          // As ParseSoundDefinition, with the key names interned once.
                          if (auto parsed = BuildSoundDefinition(definition, attenuations, keys))
@@ -31,7 +30,7 @@ void CSoundSystemClient::LoadScripts(bool reload) {
 }
 
 SoundIndex CSoundSystemClient::GetSoundIndex(const char* name) {
-    return nameIndex.Find(name, definitionsByIndex);
+    return m_definitions.IndexOf(name);
 }
 
 bool CSoundSystemClient::ParseSoundDefinition(SoundIndex index, KeyValues* node,

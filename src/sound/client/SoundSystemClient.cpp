@@ -6,7 +6,6 @@
 #include "hostlink/HostFileSystem.h"
 #include "sound/client/ClientHost.h"
 #include "sound/client/CommandHandlers.h"
-#include "sound/client/MusicPlayers.h"
 
 namespace hx {
 
@@ -14,48 +13,44 @@ namespace {
 constexpr const char* kSoundEventName = "scripts/sounds.txt";
 }
 
-CSoundSystemClient::CSoundSystemClient() = default;
+CSoundSystemClient::CSoundSystemClient() : m_music(client::Music()) {}
 
+// The music players are the module's: they outlive this object.
 CSoundSystemClient::~CSoundSystemClient() {
-    if (initialised) ShutdownState();
+    if (m_initialised) ShutdownState();
     m_voicePool.Clear();  // last slot first
-    addedScripts.Clear();
-    playingVoices.clear();
-    definitionsByIndex.clear();
+    m_addedScripts.Clear();
+    m_playingVoices.clear();
+    m_definitions.Clear();
     if (client::CommandTarget() == this) client::SetCommandTarget(nullptr);
 }
 
 void CSoundSystemClient::Init() {
     client::g_VolumeVariable = client::FindConsoleVariable("volume");
     client::g_SuitVolumeVariable = client::FindConsoleVariable("suitvolume");
-    if (initialised) return;
-    initialised = true;
+    if (m_initialised) return;
+    m_initialised = true;
     fs::LoadFileSystem();
     client::SetCommandTarget(this);
     client::HookEngineEvent(kSoundEventName, client::HandleSoundEvent);
 }
 
 void CSoundSystemClient::Shutdown() {
-    if (!initialised) return;
+    if (!m_initialised) return;
     ShutdownState();
 }
 
 // Everything Shutdown does once it knows the system was initialised.
 void CSoundSystemClient::ShutdownState() {
-    initialised = false;
+    m_initialised = false;
     StopMusicTracks();
     DestroyDefinitions();
-    scriptsLoaded = false;
+    m_scriptsLoaded = false;
 }
 
-void CSoundSystemClient::StopMusicTracks() {
-    for (int track = 0; track < kMusicTracks; ++track) {
-        if (audio::MusicStream* player = client::MusicPlayer(track)) player->Stop();
-        music[track].goalVolume = 0.0f;
-    }
-}
+void CSoundSystemClient::StopMusicTracks() { m_music.StopPlayers(); }
 
-void CSoundSystemClient::DestroyDefinitions() { definitionsByIndex.clear(); }
+void CSoundSystemClient::DestroyDefinitions() { m_definitions.Clear(); }
 
 void CSoundSystemClient::HUD_Init() {
     ConsolePrint("CSoundSystemClient::HUD_Init");
@@ -68,8 +63,7 @@ void CSoundSystemClient::HUD_Init() {
     Init();
     m_voicePool.ResetCursor();
     m_voicePool.Rebuild();  // last slot first; each stops
-    client::RecreateMusicPlayers();
-    for (int track = 0; track < kMusicTracks; ++track) music[track].player = client::MusicPlayer(track);
+    m_music.ReplacePlayers();
 }
 
 void CSoundSystemClient::PrecacheSoundEvent() {}

@@ -11,10 +11,11 @@
 
 #include "ISoundSystem.h"
 #include "sound/client/ClientLimits.h"
-#include "sound/client/MusicPlayers.h"
+#include "sound/client/DefinitionTable.h"
+#include "sound/client/MusicTracks.h"
+#include "sound/client/PlayRequest.h"
 #include "sound/client/VoicePool.h"
 #include "sound/core/AddedScripts.h"
-#include "sound/core/FoldedNameIndex.h"
 #include "sound/core/SoundDefinition.h"
 
 namespace hx {
@@ -32,15 +33,6 @@ struct PlayingVoice {
     bool relative;        // plays relative to the listener (stays there)
     float appliedVolume;  // the volume last given to the voice
     std::uint64_t start;  // the voice's start that this entry follows
-};
-
-struct MusicTrackState {
-    // The track's module-wide player as of the last HUD_Init (a view for tools
-    // and tests; null before the first HUD_Init).
-    const audio::MusicStream* player = nullptr;
-    std::int32_t fade = 0;  // 0 steady, 1 fading in, 2 fading out
-    float goalVolume = 0.0f;
-    float lastUpdate = 0.0f;
 };
 
 // Not final: the operations reach each other through the object's own slots,
@@ -81,68 +73,51 @@ public:
 
     // Stores a definition under index, replacing (and destroying) any there.
     void StoreDefinition(SoundIndex index, std::unique_ptr<SoundDefinition> definition) {
-        bool tableEmpty = definitionsByIndex.empty();
-        std::unique_ptr<SoundDefinition>& slot = definitionsByIndex[index];
-        nameIndex.Stored(index, slot.get(), definition->name, tableEmpty);
-        slot = std::move(definition);
+        m_definitions.Store(index, std::move(definition));
     }
 
     // Read-only views for tools and tests.
-    const std::map<SoundIndex, std::unique_ptr<SoundDefinition>>& Definitions() const {
-        return definitionsByIndex;
-    }
-    const std::list<PlayingVoice>& PlayingVoices() const { return playingVoices; }
+    const DefinitionTable::Map& Definitions() const { return m_definitions.ByIndex(); }
+    const std::list<PlayingVoice>& PlayingVoices() const { return m_playingVoices; }
     const hx::VoicePool& Voices() const { return m_voicePool; }
     hx::VoicePool& Voices() { return m_voicePool; }  // tests stop voices by hand
     int VoiceCursor() const { return m_voicePool.Cursor(); }
-    const MusicTrackState& MusicTrack(int track) const { return music[track]; }
-    bool Initialised() const { return initialised; }
-    bool ScriptsLoaded() const { return scriptsLoaded; }
-    const float* ListenerOrigin() const { return listenerOrigin; }
-    int LocalEntity() const { return localEntity; }
-    bool PrefersLocalVariant() const { return preferLocalVariant; }
+    MusicTrackState MusicTrack(int track) const { return m_music.State(track); }
+    bool Initialised() const { return m_initialised; }
+    bool ScriptsLoaded() const { return m_scriptsLoaded; }
+    const float* ListenerOrigin() const { return m_listenerOrigin; }
+    int LocalEntity() const { return m_localEntity; }
+    bool PrefersLocalVariant() const { return m_preferLocalVariant; }
 
 private:
-    // One definition started by the current play request; the links run back
-    // through the blend companions to the request's first definition.
-    struct BlendLink {
-        SoundIndex index;
-        const BlendLink* previous;
-    };
-
-    void PlayFarVariant(const SoundDefinition& definition, SoundIndex index, float x, float y,
-                        float z, int entity);
-    void PlayNearVariant(const SoundDefinition& definition, SoundIndex index, float x, float y,
-                         float z, int entity);
+    // The far or near variant of one request, and the voice it starts.
+    void PlayFarVariant(const SoundDefinition& definition, const PlayRequest& request);
+    void PlayNearVariant(const SoundDefinition& definition, const PlayRequest& request);
     const SoundClip* PickClip(const std::vector<SoundClipPtr>& clips);
+    void StartVoice(const SoundClip& clip, const PlayRequest& request, float volume, float pitch,
+                    float attenuation, bool looped);
+    // Plays index through the PlaySoundByIndex slot with context handed to it.
+    void PlayThroughSlot(const PlayContext& context, SoundIndex index, float x, float y, float z,
+                         int entity);
     void ShutdownState();
-    void StartVoice(const SoundClip& clip, SoundIndex index, float x, float y, float z,
-                    float volume, float pitch, float attenuation, int entity, bool looped);
-    void StartTrack(int track, const char* path, bool loop);
-    void FadeStep(int track, float target);
     // Stops both music players and sets both goals to 0; fades are left as they are.
     void StopMusicTracks();
     // Destroys every definition with its clips.
     void DestroyDefinitions();
 
-    bool initialised = false;
-    std::map<SoundIndex, std::unique_ptr<SoundDefinition>> definitionsByIndex;
-    std::list<PlayingVoice> playingVoices;
-    AddedScripts addedScripts;
+    MusicTracks& m_music;  // the module's tracks
+    bool m_initialised = false;
+    DefinitionTable m_definitions;  // definitionsByIndex, with its name index
+    std::list<PlayingVoice> m_playingVoices;
+    AddedScripts m_addedScripts;
     VoicePool m_voicePool;  // with the voice cursor
-    MusicTrackState music[kMusicTracks];
-    bool scriptsLoaded = false;
-    float listenerOrigin[3] = {0.0f, 0.0f, 0.0f};
-    int localEntity = 0;
-    bool preferLocalVariant = false;
-    bool overrideActive = false;
-    float overrideVolume = 0.0f;
-    int overridePitch = 0;
-    const BlendLink* blendChain = nullptr;  // set only while a play request runs
-
-    // Script loading (ClientScripts.cpp): answers GetSoundIndex without
-    // walking definitionsByIndex.
-    FoldedNameIndex nameIndex;
+    bool m_scriptsLoaded = false;
+    float m_listenerOrigin[3] = {0.0f, 0.0f, 0.0f};
+    int m_localEntity = 0;
+    bool m_preferLocalVariant = false;
+    // Handed by a caller to the one PlaySoundByIndex slot call it makes; taken
+    // (and cleared) by that call.
+    const PlayContext* m_playContext = nullptr;
 };
 
 }  // namespace hx

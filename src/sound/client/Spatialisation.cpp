@@ -10,11 +10,11 @@ namespace hx {
 
 void CSoundSystemClient::Update(float px, float py, float pz, float fx, float fy, float fz, float,
                                 float, float, int local) {
-    listenerOrigin[0] = px;
-    listenerOrigin[1] = py;
-    listenerOrigin[2] = pz;
-    localEntity = local;
-    if (!initialised) return;
+    m_listenerOrigin[0] = px;
+    m_listenerOrigin[1] = py;
+    m_listenerOrigin[2] = pz;
+    m_localEntity = local;
+    if (!m_initialised) return;
 
     audio::SetListenerPosition(client::ToAudioPoint(px, py, pz));
     audio::SetListenerDirection(client::ToAudioDirection(fx, fy, fz));
@@ -27,23 +27,23 @@ void CSoundSystemClient::Update(float px, float py, float pz, float fx, float fy
 
     float musicTarget =
         client::VolumePoints(client::ConsoleVariableValue(client::g_SuitVolumeVariable));
-    for (int track = 0; track < kMusicTracks; ++track) FadeStep(track, musicTarget);
+    for (int track = 0; track < kMusicTracks; ++track) m_music.FadeStep(track, musicTarget);
 }
 
 void CSoundSystemClient::UpdateAttachedVoices() {
-    if (!initialised || playingVoices.empty()) return;
+    if (!m_initialised || m_playingVoices.empty()) return;
     // Before the player exists the host has no record: voices still follow
     // their entities, but keep their volume, as there is nothing to compare.
     const void* player = client::LocalPlayerRecord();
     float now = client::HostTime();
 
-    for (auto it = playingVoices.begin(); it != playingVoices.end();) {
+    for (auto it = m_playingVoices.begin(); it != m_playingVoices.end();) {
         audio::Voice* voice = m_voicePool.Contains(it->voice) ? &m_voicePool.At(it->voice) : nullptr;
         // A voice taken by a later start (or rebuilt by HUD_Init) had ended: it
         // counts as not playing, and the other sound it now plays is left alone.
         bool owned = voice && m_voicePool.Owns(it->voice, it->start);
         if (!voice || ((!owned || !voice->IsPlaying()) && now > it->startTime)) {
-            it = playingVoices.erase(it);
+            it = m_playingVoices.erase(it);
             continue;
         }
         if (!owned) {

@@ -18,39 +18,44 @@ constexpr const char* kNotRegistered = "%s has not been registered in sounds.txt
 
 void CSoundSystemClient::PlaySoundByIndex(SoundIndex index, float x, float y, float z, int entity,
                                           bool) {
-    auto found = definitionsByIndex.find(index);
-    if (found == definitionsByIndex.end() || !found->second) return;
+    // A caller's context reaches this call only, not the ones it makes.
+    const PlayContext* context = m_playContext;
+    m_playContext = nullptr;
+    PlayOptions options;
+    options.preferLocal = m_preferLocalVariant;
+    const PlayRequest request{index, x, y, z, entity, context ? context->options : options,
+                              context ? context->companionOf : nullptr};
+
+    const SoundDefinition* found = m_definitions.Find(index);
+    if (!found) return;
 
     // A blend chain that comes back to a definition this request has already
     // started would never end: it is cut at the first repeat.
-    for (const BlendLink* link = blendChain; link; link = link->previous) {
-        if (link->index != index) continue;
-        auto caller = definitionsByIndex.find(blendChain->index);
-        const char* callerName =
-            caller != definitionsByIndex.end() && caller->second ? caller->second->name.c_str() : "";
+    for (const PlayRequest* earlier = request.companionOf; earlier; earlier = earlier->companionOf) {
+        if (earlier->index != index) continue;
+        const SoundDefinition* caller = m_definitions.Find(request.companionOf->index);
         ConsolePrint("blend of %s leads back to %s, already started by this request; chain cut\n",
-                     callerName, found->second->name.c_str());
+                     caller ? caller->name.c_str() : "", found->name.c_str());
         return;
     }
 
-    const SoundDefinition& definition = *found->second;
+    const SoundDefinition& definition = *found;
     if (definition.maxDistance > kFarVariantMinDistance && definition.maxDistance < kNoMaxDistance) {
-        float dx = x - listenerOrigin[0];
-        float dy = y - listenerOrigin[1];
+        float dx = x - m_listenerOrigin[0];
+        float dy = y - m_listenerOrigin[1];
         if (std::sqrt(dx * dx + dy * dy) > definition.maxDistance) {
-            PlayFarVariant(definition, index, x, y, z, entity);
+            PlayFarVariant(definition, request);
             return;
         }
     }
+    PlayNearVariant(definition, request);
+}
 
-    BlendLink link{index, blendChain};
-    struct Restore {
-        const BlendLink*& chain;
-        const BlendLink* previous;
-        ~Restore() { chain = previous; }
-    } restore{blendChain, blendChain};
-    blendChain = &link;
-    PlayNearVariant(definition, index, x, y, z, entity);
+void CSoundSystemClient::PlayThroughSlot(const PlayContext& context, SoundIndex index, float x,
+                                         float y, float z, int entity) {
+    m_playContext = &context;
+    PlaySoundByIndex(index, x, y, z, entity, false);
+    m_playContext = nullptr;  // an override of the slot may not have taken it
 }
 
 const SoundClip* CSoundSystemClient::PickClip(const std::vector<SoundClipPtr>& clips) {
@@ -59,24 +64,24 @@ const SoundClip* CSoundSystemClient::PickClip(const std::vector<SoundClipPtr>& c
     return clips[static_cast<std::size_t>(k)].get();
 }
 
-void CSoundSystemClient::PlayFarVariant(const SoundDefinition& definition, SoundIndex index,
-                                        float x, float y, float z, int entity) {
+void CSoundSystemClient::PlayFarVariant(const SoundDefinition& definition,
+                                        const PlayRequest& request) {
     const SoundClip* clip =
         !definition.clips_far.empty() ? PickClip(definition.clips_far) : definition.clip_far.get();
     if (!clip) return;
     float pitch = client::RandomFloat(definition.pitch_min, definition.pitch_max);
-    StartVoice(*clip, index, x, y, z, definition.vol_var, pitch, definition.attn, entity,
-               definition.playlooped);
+    StartVoice(*clip, request, definition.vol_var, pitch, definition.attn, definition.playlooped);
 }
 
-void CSoundSystemClient::PlayNearVariant(const SoundDefinition& definition, SoundIndex index,
-                                         float x, float y, float z, int entity) {
+void CSoundSystemClient::PlayNearVariant(const SoundDefinition& definition,
+                                         const PlayRequest& request) {
+    const PlayOptions& options = request.options;
     float drawnPitch = client::RandomFloat(definition.pitch_min, definition.pitch_max);
-    float volume = overrideActive ? overrideVolume : definition.vol;
-    float pitch = overrideActive ? static_cast<float>(overridePitch) : drawnPitch;
+    float volume = options.overrides ? options.volume : definition.vol;
+    float pitch = options.overrides ? static_cast<float>(options.pitch) : drawnPitch;
 
     const SoundClip* clip = nullptr;
-    if (preferLocalVariant && !definition.clips_local.empty())
+    if (options.preferLocal && !definition.clips_local.empty())
         clip = PickClip(definition.clips_local);
     else if (definition.clip_local)
         clip = !definition.clips_local.empty() ? PickClip(definition.clips_local)
@@ -86,19 +91,21 @@ void CSoundSystemClient::PlayNearVariant(const SoundDefinition& definition, Soun
     else
         clip = definition.clip.get();
 
-    if (clip)
-        StartVoice(*clip, index, x, y, z, volume, pitch, definition.attn, entity,
-                   definition.playlooped);
+    if (clip) StartVoice(*clip, request, volume, pitch, definition.attn, definition.playlooped);
 
     if (!definition.blend.empty()) {
         SoundIndex companion = GetSoundIndex(definition.blend.c_str());
-        if (companion != SOUND_INDEX_INVALID) PlaySoundByIndex(companion, x, y, z, entity, false);
+        // The companion gets this request's options and remembers the chain.
+        if (companion != SOUND_INDEX_INVALID)
+            PlayThroughSlot(PlayContext{options, &request}, companion, request.x, request.y,
+                            request.z, request.entity);
     }
 }
 
-void CSoundSystemClient::StartVoice(const SoundClip& clip, SoundIndex index, float x, float y,
-                                    float z, float volume, float pitch, float attenuation,
-                                    int entity, bool looped) {
+void CSoundSystemClient::StartVoice(const SoundClip& clip, const PlayRequest& request, float volume,
+                                    float pitch, float attenuation, bool looped) {
+    const int entity = request.entity;
+    float x = request.x, y = request.y, z = request.z;
     if (entity > 0) {
         if (const void* record = client::EntityRecord(entity)) {
             host::Origin origin = host::EntityOrigin(record);
@@ -122,12 +129,12 @@ void CSoundSystemClient::StartVoice(const SoundClip& clip, SoundIndex index, flo
     voice.SetLoop(entity > 0 && looped);
     std::uint64_t start = m_voicePool.Claim(slot);
 
-    bool listenersOwn = entity != 0 && entity == localEntity;
+    bool listenersOwn = entity != 0 && entity == m_localEntity;
     bool positioned = clip.buffer.ChannelCount() == 1 && !listenersOwn;
     if (entity > 0)
-        playingVoices.push_back(PlayingVoice{slot, entity, static_cast<std::int32_t>(volumePoints),
-                                             index, client::HostTime(), !positioned, volumePoints,
-                                             start});
+        m_playingVoices.push_back(PlayingVoice{slot, entity, static_cast<std::int32_t>(volumePoints),
+                                               request.index, client::HostTime(), !positioned,
+                                               volumePoints, start});
 
     if (positioned) {
         voice.SetRelativeToListener(false);
@@ -150,7 +157,7 @@ void CSoundSystemClient::PlaySound(const char* name, float x, float y, float z, 
         return;
     }
     PlaySoundByIndex(index, x, y, z, entity, false);
-    preferLocalVariant = false;
+    m_preferLocalVariant = false;
 }
 
 void CSoundSystemClient::PlaySoundWithOverrides(const char* name, float x, float y, float z,
@@ -160,21 +167,22 @@ void CSoundSystemClient::PlaySoundWithOverrides(const char* name, float x, float
         ConsolePrint(kNotRegistered, name ? name : "(null)");
         return;
     }
-    overridePitch = pitch;
-    overrideVolume = volume;
-    overrideActive = true;
-    PlaySoundByIndex(index, x, y, z, entity, false);
-    overrideActive = false;
+    PlayOptions options;
+    options.overrides = true;
+    options.volume = volume;
+    options.pitch = pitch;
+    options.preferLocal = m_preferLocalVariant;
+    PlayThroughSlot(PlayContext{options, nullptr}, index, x, y, z, entity);
 }
 
-void CSoundSystemClient::UseLocalVariant() { preferLocalVariant = true; }
+void CSoundSystemClient::UseLocalVariant() { m_preferLocalVariant = true; }
 
 void CSoundSystemClient::StopSoundByIndex(SoundIndex index, int entity) {
-    for (auto it = playingVoices.begin(); it != playingVoices.end(); ++it) {
+    for (auto it = m_playingVoices.begin(); it != m_playingVoices.end(); ++it) {
         if (it->entity != entity || it->index != index) continue;
         // A voice taken by a later start plays another sound: only the entry goes.
         if (m_voicePool.Owns(it->voice, it->start)) m_voicePool.At(it->voice).Stop();
-        playingVoices.erase(it);
+        m_playingVoices.erase(it);
         return;
     }
 }

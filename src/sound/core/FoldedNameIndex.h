@@ -2,10 +2,10 @@
 // the lowest index whose definition name equals the given name when ASCII
 // letters are folded to lower case (other bytes compare as they are).
 //
-// It follows the definitions table under two rules that the client keeps:
-// every definition is stored through StoreDefinition, which tells Stored()
-// first, and definitions are only ever
-// removed all at once (the table emptied). An emptied table is noticed on the
+// It follows a definitions table under two rules that its owner (the
+// client's DefinitionTable) keeps: every definition stored is told to
+// Stored() first, and definitions are only ever removed all at once (the
+// table emptied). An emptied table is noticed on the
 // next lookup or store, and a stored definition that replaces one of another
 // name makes the index rebuild itself from the table on the next lookup.
 #pragma once
