@@ -20,23 +20,22 @@
 #include "hostlink/HostTables.h"
 #include "sound/client/MusicTracks.h"
 #include "sound/client/SoundSystemClient.h"
+#include "support/AudioFiles.h"
+#include "support/ToneClip.h"
 
 namespace {
 
-std::vector<std::int16_t> MonoSamples(float seconds) {
-    std::vector<std::int16_t> samples(static_cast<std::size_t>(seconds * 22050));
-    for (std::size_t i = 0; i < samples.size(); ++i)
-        samples[i] = static_cast<std::int16_t>(8000 * std::sin(0.1 * static_cast<double>(i)));
-    return samples;
+hxtest::Tone MonoTone(float seconds) {
+    hxtest::Tone tone;
+    tone.seconds = seconds;
+    tone.frequency = 350.0;
+    tone.amplitude = 0.25;
+    return tone;
 }
 
-std::unique_ptr<hx::SoundClip> MonoClip(float seconds) {
-    std::vector<std::int16_t> samples = MonoSamples(seconds);
-    auto clip = std::make_unique<hx::SoundClip>();
-    clip->name = "bench.wav";
-    clip->buffer.LoadFromSamples(samples.data(), samples.size(), 1, 22050);
-    return clip;
-}
+std::vector<std::int16_t> MonoSamples(float seconds) { return hxtest::ToneSamples(MonoTone(seconds)); }
+
+std::unique_ptr<hx::SoundClip> MonoClip(float seconds) { return hxtest::ToneClip("bench.wav", MonoTone(seconds)); }
 
 // The floors call the audio library itself, with a buffer of its own.
 std::unique_ptr<sf::SoundBuffer> LibraryBuffer(float seconds) {

@@ -14,19 +14,14 @@
 
 #include "BenchRatio.h"
 #include "SoundScriptCorpus.h"
-#include "keyvalues/EscapeTables.h"
+#include "keyvalues/KeyValuesRuntime.h"
 #include "keyvalues/KeyValues.h"
 #include "keyvalues/KeyValuesSystem.h"
 #include "keyvalues/TextBuffer.h"
 
 namespace {
 
-void Ensure() {
-    if (!hx::g_KeyValuesSystem.Live()) {
-        hx::g_KeyValuesSystem.Construct();
-        hx::BuildEscapeTables();
-    }
-}
+void Ensure() { static hx::KeyValuesRuntime keyValues; }
 
 const hxbench::SoundScriptCorpus& TheCorpus() { return hxbench::TheSoundScriptCorpus(); }
 

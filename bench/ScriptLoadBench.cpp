@@ -25,7 +25,7 @@
 #include "SoundScriptCorpus.h"
 #include "hostlink/CHXShared.h"
 #include "hostlink/HostFileSystem.h"
-#include "keyvalues/EscapeTables.h"
+#include "keyvalues/KeyValuesRuntime.h"
 #include "keyvalues/KeyValuesSystem.h"
 #include "sound/client/SoundSystemClient.h"
 #include "sound/core/SoundBufferCache.h"
@@ -48,10 +48,7 @@ struct LoadBench {
     // program may have torn them down or pointed the host elsewhere.
     void Prepare() {
         auto& host = hxsim::HostSimulator::Get();
-        if (!hx::g_KeyValuesSystem.Live()) {
-            hx::g_KeyValuesSystem.Construct();
-            hx::BuildEscapeTables();
-        }
+        static hx::KeyValuesRuntime keyValues;
         if (!hx::g_SoundBufferCache.Live()) hx::g_SoundBufferCache.Construct();
         host.SetGameDirectory(gameDir);
         hx::CHXShared shared;

@@ -29,7 +29,7 @@
 #include "HostSimulator.h"
 #include "hostlink/CHXShared.h"
 #include "hostlink/HostFileSystem.h"
-#include "keyvalues/EscapeTables.h"
+#include "keyvalues/KeyValuesRuntime.h"
 #include "keyvalues/KeyValuesSystem.h"
 #include "sound/client/SoundSystemClient.h"
 #include "sound/core/SoundBufferCache.h"
@@ -63,10 +63,7 @@ struct SoundBench {
     // other benchmarks in this program may have torn them down.
     void Prepare() {
         auto& host = hxsim::HostSimulator::Get();
-        if (!hx::g_KeyValuesSystem.Live()) {
-            hx::g_KeyValuesSystem.Construct();
-            hx::BuildEscapeTables();
-        }
+        static hx::KeyValuesRuntime keyValues;
         if (!hx::g_SoundBufferCache.Live()) hx::g_SoundBufferCache.Construct();
         host.SetGameDirectory(gameDir);
         hx::CHXShared shared;

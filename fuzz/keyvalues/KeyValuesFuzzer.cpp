@@ -11,13 +11,14 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
+#include <optional>
 #include <string>
 
 #include "MemoryFileSystem.h"
 #include "hostlink/CHXShared.h"
 #include "hostlink/HostFileSystem.h"
 #include "hostlink/HostTables.h"
-#include "keyvalues/EscapeTables.h"
+#include "keyvalues/KeyValuesRuntime.h"
 #include "keyvalues/KeyValues.h"
 #include "keyvalues/KeyValuesSystem.h"
 #include "keyvalues/ParseErrorContext.h"
@@ -97,7 +98,6 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
     g_ConsoleTable[hx::host::kConsolePrint] = reinterpret_cast<void*>(&Print);
     g_ConsoleTable[hx::host::kConsolePrintAlt] = reinterpret_cast<void*>(&Print);
     hx::CHXShared().ConnectConsole(g_ConsoleTable);
-    hx::BuildEscapeTables();
 
     g_Files = new hxfuzz::MemoryFileSystem;
     g_Files->Set("scripts/inc.txt",
@@ -114,7 +114,7 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     if (size > (1u << 20)) return -1;
     // A fresh table per input, so every run starts from the same state.
-    hx::g_KeyValuesSystem.Construct();
+    std::optional<hx::KeyValuesRuntime> keyValues(std::in_place);
     // Inputs that start with FF FE n run out of memory after n allocations.
     int budget = -1;
     if (size >= 3 && data[0] == 0xFF && data[1] == 0xFE) {
@@ -149,7 +149,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     if (fromBuffer) fromBuffer->Destroy();
     hx::KeyValuesSystem().FailAllocationsAfter(-1);
     if (hx::KeyValuesSystem().LiveNodes() != 0) __builtin_trap();
-    hx::g_KeyValuesSystem.Destroy();
+    keyValues.reset();
     CheckValueTypes(text);
     return 0;
 }

@@ -8,8 +8,7 @@
 #include "IDebugOverlay.h"
 #include "IHXShared.h"
 #include "ISoundSystem.h"
-#include "keyvalues/EscapeTables.h"
-#include "keyvalues/KeyValuesSystem.h"
+#include "keyvalues/KeyValuesRuntime.h"
 #include "overlay/DebugOverlay.h"
 #include "sound/client/MusicTracks.h"
 #include "sound/client/SoundSystemClient.h"
@@ -41,10 +40,11 @@ constinit InterfaceRegistration g_SoundSystemRegistration{SoundSystemFactory,
 constinit InterfaceRegistration g_SoundSystemClientRegistration{
     SoundSystemClientFactory, SOUNDSYSTEM_CLIENT_VERSION, nullptr};
 
-struct ModuleLifetime {
+class ModuleLifetime {
+public:
+    // The key-values runtime (string table, escape tables) is built first,
+    // as a member, and torn down last, after the destructor's body.
     ModuleLifetime() {
-        g_KeyValuesSystem.Construct();
-        BuildEscapeTables();
         g_DebugOverlay.Construct();
         RegisterInterface(g_OverlayRegistration);
         g_HXShared.Construct();
@@ -64,8 +64,10 @@ struct ModuleLifetime {
         g_SoundSystem.Destroy();
         g_HXShared.Destroy();
         g_DebugOverlay.Destroy();  // releases items still queued, without drawing
-        g_KeyValuesSystem.Destroy();
     }
+
+private:
+    KeyValuesRuntime m_keyValues;
 };
 
 ModuleLifetime g_ModuleLifetime;

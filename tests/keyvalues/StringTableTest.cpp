@@ -4,6 +4,7 @@
 #include <map>
 #include <string>
 
+#include "hostlink/CHXShared.h"
 #include "keyvalues/CompareNoCase.h"
 #include "keyvalues/FixedBlockPool.h"
 #include "keyvalues/MemoryStack.h"

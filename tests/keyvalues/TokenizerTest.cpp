@@ -3,6 +3,7 @@
 #include <utility>
 #include <vector>
 
+#include "keyvalues/EscapeTables.h"
 #include "keyvalues/ParseErrorContext.h"
 #include "keyvalues/Tokenizer.h"
 #include "support/KeyValuesFixture.h"

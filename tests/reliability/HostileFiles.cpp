@@ -9,6 +9,8 @@
 #include <fstream>
 #include <iterator>
 
+#include "support/AudioFiles.h"
+
 
 namespace reliability {
 
@@ -38,11 +40,10 @@ std::vector<std::uint8_t> ReadBytes(const std::string& path) {
 }
 
 bool MakeGoodClip(const std::string& path, double seconds) {
-    // sox writes WAV, Ogg Vorbis or FLAC after the extension.
-    std::filesystem::create_directories(std::filesystem::path(path).parent_path());
-    std::string command = "sox -q -n -r 22050 -b 16 -c 1 '" + path + "' synth " + std::to_string(seconds) +
-                          " sine 440 2>/dev/null";
-    return std::system(command.c_str()) == 0;
+    hxtest::Tone tone;
+    tone.format = hxtest::FormatForPath(path);
+    tone.seconds = seconds;
+    return hxtest::MakeTone(path, tone);
 }
 
 std::vector<HostileFile> MakeHostileFiles(const std::string& gameDir, const std::string& folder) {

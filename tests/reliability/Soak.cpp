@@ -19,7 +19,7 @@
 #include <string>
 #include <vector>
 
-#include "GameModule.h"
+#include "GameSession.h"
 #include "audio/Device.h"
 #include "HostileFiles.h"
 #include "HostSimulator.h"
@@ -120,19 +120,14 @@ int main(int argc, char** argv) {
     made = made && reliability::WriteBytes(game + "/scripts/sounds.txt", {script.begin(), script.end()});
     if (!made) Fail("cannot make the game files (sox?)");
 
-    auto& host = hxsim::HostSimulator::Get();
-    host.Reset();
-    host.SetGameDirectory(game);
-    if (!host.LoadFileSystemModule(hxtest::FileSystemPath())) Fail("no file system module");
-    hxsim::GameModule module;
-    if (std::string error = module.Load(hxtest::ModulePath()); !error.empty()) Fail(error);
-    module.ConnectServer();
-    module.ConnectClient();
-    ISoundSystem* server = module.Server();
-    ISoundSystem* client = module.Client();
-    server->Init();
-    server->RegisterMessages();
-    server->PrecacheSoundEvent();
+    hxsim::GameSession session;
+    if (std::string error = session.Start({game, hxtest::FileSystemPath(), hxtest::ModulePath(),
+                                           hxsim::SessionStage::kServerReady});
+        !error.empty())
+        Fail(error);
+    auto& host = session.Host();
+    ISoundSystem* server = session.Server();
+    ISoundSystem* client = session.Client();
     host.SetLocalPlayer(1);
     host.SetConVar("volume", 0.8f);
     host.SetConVar("suitvolume", 0.5f);
@@ -206,7 +201,7 @@ int main(int argc, char** argv) {
         if (round == 0 || round + 1 == options.rounds || (round + 1) % 10 == 0)
             std::printf("soak: round %3d  resident %7.1f MiB\n", round + 1, lastKiB / 1024.0);
     }
-    module.Unload();
+    session.Stop();
     const long growthKiB = peakKiB - firstRoundKiB;
     std::printf("soak: %ld plays, %ld frames, %d rounds; resident after round 1 %.1f MiB, at the end %.1f MiB, "
                 "peak growth %.1f MiB (margin %ld MiB%s)\n",

@@ -11,7 +11,7 @@
 #include <fstream>
 #include <string>
 
-#include "GameModule.h"
+#include "GameSession.h"
 #include "HostSimulator.h"
 #include "HostileFiles.h"
 #include "support/SoundScripts.h"
@@ -47,24 +47,18 @@ protected:
                                  .Definition("hum", Key("clip", "hum.wav") + Key("playlooped", "1"))
                                  .Text();
         ASSERT_TRUE(WriteBytes(game + "/scripts/sounds.txt", {script.begin(), script.end()}));
-        host.Reset();
-        host.SetGameDirectory(game);
-        ASSERT_TRUE(host.LoadFileSystemModule(hxtest::FileSystemPath()));
-        host.SetEntity(5, 10, 0, 0);
     }
 
     // One life of the module: everything a game does, then the unload with
     // sounds, music and overlay items still live.
     void Life(int round) {
-        hxsim::GameModule module;
-        ASSERT_EQ(module.Load(hxtest::ModulePath()), "");
-        module.ConnectServer();
-        module.ConnectClient();
-        ISoundSystem* server = module.Server();
-        ISoundSystem* client = module.Client();
-        server->Init();
-        server->RegisterMessages();
-        server->PrecacheSoundEvent();
+        hxsim::GameSession session;
+        ASSERT_EQ(session.Start({game, hxtest::FileSystemPath(), hxtest::ModulePath(),
+                                 hxsim::SessionStage::kServerReady}),
+                  "");
+        host.SetEntity(5, 10, 0, 0);
+        ISoundSystem* server = session.Server();
+        ISoundSystem* client = session.Client();
         client->HUD_Init();
         server->LoadScripts(true);
         client->LoadScripts(true);
@@ -74,7 +68,7 @@ protected:
         client->PlayMusic("theme", true);
         host.AdvanceTime(0.1f);
         client->Update(0, 0, 0, 1, 0, 0, 0, 0, 0, 1);
-        IDebugOverlay* overlay = module.Overlay();
+        IDebugOverlay* overlay = session.Overlay();
         overlay->Init();  // no GL context here: the overlay is ready all the same
         Vector3 a{0, 0, 0}, b{1, 1, 1};
         overlay->AddLine(a, b, 255, 0, 0, 255, 60.0f);
@@ -84,7 +78,7 @@ protected:
         host.ClearPrints();
         host.ClearSent();
         host.ClearRandomRequests();
-        module.Unload();
+        session.Stop();
     }
 
     hxsim::HostSimulator& host = hxsim::HostSimulator::Get();

@@ -2,11 +2,14 @@
 
 #include <unistd.h>
 
+#include <algorithm>
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <numbers>
 #include <vector>
 
 namespace hxtest {
@@ -31,25 +34,73 @@ void MakeParent(const std::string& path) {
 
 }  // namespace
 
+std::vector<std::int16_t> ToneSamples(const Tone& tone) {
+    const auto frames = static_cast<std::size_t>(tone.seconds * tone.rate);
+    const auto channels = static_cast<std::size_t>(tone.channels);
+    std::vector<std::int16_t> samples(frames * channels);
+    for (std::size_t i = 0; i < frames; ++i) {
+        double v = tone.amplitude * std::sin(2.0 * std::numbers::pi * tone.frequency * static_cast<double>(i) / tone.rate);
+        auto sample = static_cast<std::int16_t>(std::lround(std::clamp(v, -1.0, 1.0) * 32767.0));
+        for (std::size_t c = 0; c < channels; ++c) samples[i * channels + c] = sample;
+    }
+    return samples;
+}
+
+AudioFormat FormatForPath(const std::string& path) {
+    std::string extension = std::filesystem::path(path).extension().string();
+    if (extension == ".flac") return AudioFormat::Flac;
+    if (extension == ".ogg") return AudioFormat::Ogg;
+    if (extension == ".mp3") return AudioFormat::Mp3;
+    return AudioFormat::Wav;
+}
+
+namespace {
+
+template <class T>
+void Put(std::ofstream& out, T value) {
+    out.write(reinterpret_cast<const char*>(&value), sizeof value);  // little-endian hosts only
+}
+
+bool WriteWav(const std::string& path, const Tone& tone) {
+    const std::vector<std::int16_t> samples = ToneSamples(tone);
+    const auto dataBytes = static_cast<std::uint32_t>(samples.size() * 2);
+    const auto channels = static_cast<std::uint16_t>(tone.channels);
+    const auto rate = static_cast<std::uint32_t>(tone.rate);
+    std::ofstream out(path, std::ios::binary | std::ios::trunc);
+    out.write("RIFF", 4);
+    Put<std::uint32_t>(out, 36 + dataBytes);
+    out.write("WAVEfmt ", 8);
+    Put<std::uint32_t>(out, 16);
+    Put<std::uint16_t>(out, 1);  // PCM
+    Put<std::uint16_t>(out, channels);
+    Put<std::uint32_t>(out, rate);
+    Put<std::uint32_t>(out, rate * channels * 2);
+    Put<std::uint16_t>(out, static_cast<std::uint16_t>(channels * 2));
+    Put<std::uint16_t>(out, 16);
+    out.write("data", 4);
+    Put<std::uint32_t>(out, dataBytes);
+    out.write(reinterpret_cast<const char*>(samples.data()), static_cast<std::streamsize>(dataBytes));
+    return static_cast<bool>(out);
+}
+
+}  // namespace
+
 bool MakeTone(const std::string& path, const Tone& tone) {
     MakeParent(path);
     std::string wav = tone.format == AudioFormat::Wav
                           ? path
                           : path + ".tmp" + std::to_string(getpid()) + ".wav";
-    // The path goes in as a string of its own: a fixed buffer cut long paths
-    // before "synth", and sox then wrote silence without end.
-    char numbers[96];
-    std::snprintf(numbers, sizeof numbers, "-r %d -b 16 -c %d", tone.rate, tone.channels);
-    char synth[96];
-    std::snprintf(synth, sizeof synth, " synth %.6f sine %.3f", tone.seconds, tone.frequency);
-    // The type is named, so the file name needs no extension.
-    if (!Run(std::string("sox -q -n ") + numbers + " -t wav " + Quoted(wav) + synth + " 2>/dev/null"))
+    if (!WriteWav(wav, tone)) {
+        std::fprintf(stderr, "audio fixture: cannot write %s\n", wav.c_str());
         return false;
+    }
     bool ok = true;
     if (tone.format == AudioFormat::Flac)
         ok = Run("flac -s -f -o " + Quoted(path) + " " + Quoted(wav));
     else if (tone.format == AudioFormat::Ogg)
         ok = Run("oggenc -Q -o " + Quoted(path) + " " + Quoted(wav));
+    else if (tone.format == AudioFormat::Mp3)
+        ok = Run("sox -q " + Quoted(wav) + " -t mp3 " + Quoted(path) + " 2>/dev/null");
     if (wav != path) std::filesystem::remove(wav);
     return ok;
 }

@@ -5,14 +5,14 @@
 
 #include <gtest/gtest.h>
 
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "HostSimulator.h"
-#include "hostlink/CHXShared.h"
 #include "hostlink/HostFileSystem.h"
-#include "keyvalues/EscapeTables.h"
 #include "keyvalues/KeyValues.h"
+#include "keyvalues/KeyValuesRuntime.h"
 #include "keyvalues/KeyValuesSystem.h"
 #include "keyvalues/TextBuffer.h"
 #include "support/TestPaths.h"
@@ -22,17 +22,14 @@ namespace hxtest {
 class KeyValuesTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        hx::g_KeyValuesSystem.Construct();
-        hx::BuildEscapeTables();
         hxsim::HostSimulator::Get().Reset();
-        hx::CHXShared shared;
-        shared.ConnectConsole(hxsim::HostSimulator::Get().ConsoleTable());
+        m_keyValues.emplace(hxsim::HostSimulator::Get().ConsoleTable());
         hxsim::HostSimulator::Get().ClearPrints();
     }
     void TearDown() override {
-        for (hx::KeyValues* tree : owned_) tree->Destroy();
-        owned_.clear();
-        hx::g_KeyValuesSystem.Destroy();
+        for (hx::KeyValues* tree : m_owned) tree->Destroy();
+        m_owned.clear();
+        m_keyValues.reset();
     }
 
     hx::CKeyValuesSystem& System() { return hx::KeyValuesSystem(); }
@@ -50,7 +47,7 @@ protected:
         Own(root);
         return root;
     }
-    void Own(hx::KeyValues* tree) { owned_.push_back(tree); }
+    void Own(hx::KeyValues* tree) { m_owned.push_back(tree); }
 
     // Console entry 1 text printed since the last clear, concatenated.
     std::string Printed() const {
@@ -73,7 +70,8 @@ protected:
     }
 
 private:
-    std::vector<hx::KeyValues*> owned_;
+    std::vector<hx::KeyValues*> m_owned;
+    std::optional<hx::KeyValuesRuntime> m_keyValues;
 };
 
 }  // namespace hxtest

@@ -8,14 +8,14 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "HostSimulator.h"
 #include "hostlink/CHXShared.h"
 #include "hostlink/HostFileSystem.h"
-#include "keyvalues/EscapeTables.h"
-#include "keyvalues/KeyValuesSystem.h"
+#include "keyvalues/KeyValuesRuntime.h"
 #include "sound/client/SoundSystemClient.h"
 #include "sound/core/SoundBufferCache.h"
 #include "support/SoundScripts.h"
@@ -31,12 +31,9 @@ protected:
         host().Reset();
         host().SetGameDirectory(game.Path());
         ASSERT_TRUE(host().LoadFileSystemModule(FileSystemPath()));
-        hx::g_KeyValuesSystem.Construct();
-        hx::BuildEscapeTables();
+        m_keyValues.emplace(host().ConsoleTable());
         hx::g_SoundBufferCache.Construct();
-        hx::CHXShared shared;
-        shared.ConnectConsole(host().ConsoleTable());
-        shared.ConnectClientEngine(host().ClientTable());
+        hx::CHXShared().ConnectClientEngine(host().ClientTable());
         ASSERT_TRUE(hx::fs::LoadFileSystem());
         client = std::make_unique<hx::CSoundSystemClient>();
         host().ClearPrints();
@@ -45,7 +42,7 @@ protected:
     void TearDown() override {
         client.reset();
         hx::g_SoundBufferCache.Destroy();
-        hx::g_KeyValuesSystem.Destroy();
+        m_keyValues.reset();
     }
 
     static hxsim::HostSimulator& host() { return hxsim::HostSimulator::Get(); }
@@ -78,6 +75,9 @@ protected:
 
     GameDirectory game;
     std::unique_ptr<hx::CSoundSystemClient> client;
+
+private:
+    std::optional<hx::KeyValuesRuntime> m_keyValues;
 };
 
 }  // namespace hxtest

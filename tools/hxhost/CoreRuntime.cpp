@@ -1,20 +1,19 @@
 #include "CoreRuntime.h"
 
+#include <optional>
+
 #include "HostSimulator.h"
-#include "hostlink/CHXShared.h"
-#include "keyvalues/EscapeTables.h"
-#include "keyvalues/KeyValuesSystem.h"
+#include "keyvalues/KeyValuesRuntime.h"
 
 namespace hxhost {
-
-void StartCore() {
-    if (hx::g_KeyValuesSystem.Live()) return;
-    hx::g_KeyValuesSystem.Construct();
-    hx::BuildEscapeTables();
-    hx::CHXShared shared;
-    shared.ConnectConsole(hxsim::HostSimulator::Get().ConsoleTable());
+namespace {
+std::optional<hx::KeyValuesRuntime> g_Core;
 }
 
-void StopCore() { hx::g_KeyValuesSystem.Destroy(); }
+void StartCore() {
+    if (!g_Core) g_Core.emplace(hxsim::HostSimulator::Get().ConsoleTable());
+}
+
+void StopCore() { g_Core.reset(); }
 
 }  // namespace hxhost

@@ -15,6 +15,8 @@
 #include "hostlink/HostTables.h"
 #include "sound/client/MusicTracks.h"
 #include "sound/client/SoundSystemClient.h"
+#include "support/AudioFiles.h"
+#include "support/ToneClip.h"
 
 namespace {
 std::atomic<long> g_allocations{0};
@@ -34,12 +36,10 @@ void operator delete[](void* p, std::size_t) noexcept { std::free(p); }
 namespace {
 
 std::unique_ptr<hx::SoundClip> MonoClip() {
-    std::vector<std::int16_t> samples(22050 * 4);
-    for (std::size_t i = 0; i < samples.size(); ++i)
-        samples[i] = static_cast<std::int16_t>(8000 * std::sin(0.1 * static_cast<double>(i)));
-    auto clip = std::make_unique<hx::SoundClip>();
-    clip->name = "a.wav";
-    EXPECT_TRUE(clip->buffer.LoadFromSamples(samples.data(), samples.size(), 1, 22050));
+    hxtest::Tone tone;
+    tone.seconds = 4.0;
+    auto clip = hxtest::ToneClip("a.wav", tone);
+    EXPECT_NE(clip, nullptr);
     return clip;
 }
 

@@ -5,22 +5,22 @@
 #include <cstdlib>
 #include <numbers>
 
+#include "support/AudioFiles.h"
 #include "support/TestPaths.h"
+#include "support/ToneClip.h"
 
 namespace clienttest {
 
 std::unique_ptr<hx::SoundClip> Tone(const std::string& name, unsigned channels, float seconds,
                                     unsigned rate, float frequency, float amplitude) {
-    auto frames = static_cast<std::size_t>(seconds * static_cast<float>(rate));
-    std::vector<std::int16_t> samples(frames * channels);
-    for (std::size_t i = 0; i < frames; ++i) {
-        double v = amplitude * std::sin(2.0 * std::numbers::pi * frequency * static_cast<double>(i) / rate);
-        for (unsigned c = 0; c < channels; ++c)
-            samples[i * channels + c] = static_cast<std::int16_t>(std::lround(v * 32767.0));
-    }
-    auto clip = std::make_unique<hx::SoundClip>();
-    clip->name = name;
-    EXPECT_TRUE(clip->buffer.LoadFromSamples(samples.data(), samples.size(), channels, rate));
+    hxtest::Tone tone;
+    tone.channels = static_cast<int>(channels);
+    tone.rate = static_cast<int>(rate);
+    tone.seconds = seconds;
+    tone.frequency = frequency;
+    tone.amplitude = amplitude;
+    auto clip = hxtest::ToneClip(name, tone);
+    EXPECT_NE(clip, nullptr) << "the audio library refused the tone " << name;
     return clip;
 }
 
@@ -30,27 +30,26 @@ bool Shell(const std::string& command) {
 
 bool ClientTest::MakeAudio(const std::string& relative, float seconds, int channels,
                            int frequency) const {
-    std::string path = GamePath(relative);
-    std::string dir = path.substr(0, path.rfind('/'));
-    return Shell("mkdir -p '" + dir + "' && sox -n -r 22050 -b 16 -c " + std::to_string(channels) +
-                 " '" + path + "' synth " + std::to_string(seconds) + " sine " +
-                 std::to_string(frequency));
+    const std::string path = GamePath(relative);
+    hxtest::Tone tone;
+    tone.format = hxtest::FormatForPath(path);
+    tone.channels = channels;
+    tone.seconds = seconds;
+    tone.frequency = frequency;
+    return hxtest::MakeTone(path, tone);
 }
 
 void ClientTest::SetUp() {
-    host.Reset();
     const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
     gameDir = hxtest::ScratchDir(std::string(info->test_suite_name()) + "_" + info->name());
-    host.SetGameDirectory(gameDir);
-    ASSERT_TRUE(host.LoadFileSystemModule(hxtest::FileSystemPath()));
-    ASSERT_EQ(module.Load(hxtest::ModulePath()), "");
-    module.ConnectServer();
-    module.ConnectClient();
-    client = module.Client();
+    ASSERT_EQ(session.Start({gameDir, hxtest::FileSystemPath(), hxtest::ModulePath(),
+                             hxsim::SessionStage::kConnected}),
+              "");
+    client = session.Client();
     impl = static_cast<hx::CSoundSystemClient*>(client);
 }
 
-void ClientTest::TearDown() { module.Unload(); }
+void ClientTest::TearDown() { session.Stop(); }
 
 hx::SoundDefinition& ClientTest::Define(SoundIndex index, const std::string& name) {
     auto definition = std::make_unique<hx::SoundDefinition>();

@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "GameModule.h"
+#include "GameSession.h"
 #include "HostSimulator.h"
 #include "audio/ReadBack.h"
 #include "sound/client/SoundSystemClient.h"
@@ -43,15 +43,16 @@ protected:
     // What OpenAL holds for the voice in slot.
     hx::audio::SourceState Source(int slot) const { return hx::audio::ReadSource(VoiceAt(slot)); }
     std::vector<float> SourcePosition(int slot) const;
-    // An audio file made by sox under the game directory (its directories
-    // created); the format follows the extension.
+    // A tone file under the game directory (its directories created); the
+    // format follows the extension.
     bool MakeAudio(const std::string& relative, float seconds = 3.0f, int channels = 1,
                    int frequency = 300) const;
     // Path of a file under the scratch game directory.
     std::string GamePath(const std::string& relative) const { return gameDir + "/" + relative; }
 
     hxsim::HostSimulator& host = hxsim::HostSimulator::Get();
-    hxsim::GameModule module;
+    hxsim::GameSession session;
+    hxsim::GameModule& module = session.Module();
     ISoundSystem* client = nullptr;
     hx::CSoundSystemClient* impl = nullptr;
     std::string gameDir;
