@@ -1,12 +1,9 @@
 // Draw with 10,000 live items of mixed kinds, against the floor: a plain
-// immediate-mode loop that emits the very same batches, colours and vertices
+// immediate-mode loop that emits the very same batches, colors and vertices
 // (recorded once from the overlay's own shapes), in the same context and run.
-// The context is Mesa's, surfaceless through EGL, drawing into a small
-// framebuffer object, so no display is needed.
-#include <EGL/egl.h>
-#include <EGL/eglext.h>
+// The context is the tools' offscreen one: without a display, Mesa's
+// surfaceless EGL, so none is needed.
 #include <GL/gl.h>
-#include <GL/glext.h>
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -14,6 +11,7 @@
 #include <vector>
 
 #include "BenchRatio.h"
+#include "OffscreenGl.h"
 #include "overlay/DebugOverlay.h"
 #include "overlay/OverlayShapes.h"
 
@@ -22,48 +20,12 @@ namespace {
 constexpr int kItems = 10000;
 constexpr int kTarget = 64;  // framebuffer edge in pixels
 
-class SurfacelessContext {
+// The shared offscreen context (a pbuffer of kTarget pixels each way) with
+// a view onto the items' area.
+class BenchContext {
 public:
-    SurfacelessContext() {
-        auto getPlatformDisplay = reinterpret_cast<PFNEGLGETPLATFORMDISPLAYEXTPROC>(
-            eglGetProcAddress("eglGetPlatformDisplayEXT"));
-        if (!getPlatformDisplay) { Fail("no eglGetPlatformDisplayEXT"); return; }
-        display_ = getPlatformDisplay(EGL_PLATFORM_SURFACELESS_MESA, EGL_DEFAULT_DISPLAY, nullptr);
-        if (!display_ || !eglInitialize(display_, nullptr, nullptr)) { Fail("no surfaceless EGL display"); return; }
-        eglBindAPI(EGL_OPENGL_API);
-        const EGLint attributes[] = {EGL_SURFACE_TYPE, EGL_PBUFFER_BIT, EGL_RENDERABLE_TYPE, EGL_OPENGL_BIT, EGL_NONE};
-        EGLConfig config = nullptr;
-        EGLint count = 0;
-        if (!eglChooseConfig(display_, attributes, &config, 1, &count) || count == 0)
-            { Fail("no EGL configuration for desktop OpenGL"); return; }
-        context_ = eglCreateContext(display_, config, EGL_NO_CONTEXT, nullptr);
-        if (!context_ || !eglMakeCurrent(display_, EGL_NO_SURFACE, EGL_NO_SURFACE, context_))
-            { Fail("cannot make a surfaceless OpenGL context current"); return; }
-
-        auto genFramebuffers = reinterpret_cast<PFNGLGENFRAMEBUFFERSPROC>(eglGetProcAddress("glGenFramebuffers"));
-        auto bindFramebuffer = reinterpret_cast<PFNGLBINDFRAMEBUFFERPROC>(eglGetProcAddress("glBindFramebuffer"));
-        auto genRenderbuffers =
-            reinterpret_cast<PFNGLGENRENDERBUFFERSPROC>(eglGetProcAddress("glGenRenderbuffers"));
-        auto bindRenderbuffer =
-            reinterpret_cast<PFNGLBINDRENDERBUFFERPROC>(eglGetProcAddress("glBindRenderbuffer"));
-        auto renderbufferStorage =
-            reinterpret_cast<PFNGLRENDERBUFFERSTORAGEPROC>(eglGetProcAddress("glRenderbufferStorage"));
-        auto framebufferRenderbuffer =
-            reinterpret_cast<PFNGLFRAMEBUFFERRENDERBUFFERPROC>(eglGetProcAddress("glFramebufferRenderbuffer"));
-        auto checkFramebuffer =
-            reinterpret_cast<PFNGLCHECKFRAMEBUFFERSTATUSPROC>(eglGetProcAddress("glCheckFramebufferStatus"));
-        if (!genFramebuffers || !bindFramebuffer || !genRenderbuffers || !bindRenderbuffer ||
-            !renderbufferStorage || !framebufferRenderbuffer || !checkFramebuffer)
-            { Fail("no framebuffer object functions"); return; }
-        GLuint framebuffer = 0, colour = 0;
-        genFramebuffers(1, &framebuffer);
-        bindFramebuffer(GL_FRAMEBUFFER, framebuffer);
-        genRenderbuffers(1, &colour);
-        bindRenderbuffer(GL_RENDERBUFFER, colour);
-        renderbufferStorage(GL_RENDERBUFFER, GL_RGBA8, kTarget, kTarget);
-        framebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, colour);
-        if (checkFramebuffer(GL_FRAMEBUFFER) != GL_FRAMEBUFFER_COMPLETE)
-            { Fail("framebuffer object incomplete"); return; }
+    BenchContext() : m_gl(kTarget, kTarget) {
+        if (!m_gl.Error().empty()) return;
         glViewport(0, 0, kTarget, kTarget);
         glMatrixMode(GL_PROJECTION);
         glLoadIdentity();
@@ -71,20 +33,16 @@ public:
         glMatrixMode(GL_MODELVIEW);
         glLoadIdentity();
         glEnable(GL_BLEND);
-        failure_ = nullptr;
     }
-    // Null when the context is current with its framebuffer bound.
-    const char* Failure() const { return failure_; }
+    // Null when the context is current.
+    const char* Failure() const { return m_gl.Error().empty() ? nullptr : m_gl.Error().c_str(); }
 
 private:
-    EGLDisplay display_ = EGL_NO_DISPLAY;
-    EGLContext context_ = EGL_NO_CONTEXT;
-    const char* failure_ = "not set up";
-    void Fail(const char* why) { failure_ = why; }
+    hxtool::OffscreenGl m_gl;
 };
 
-SurfacelessContext& Context() {
-    static SurfacelessContext context;
+BenchContext& Context() {
+    static BenchContext context;
     return context;
 }
 
@@ -120,24 +78,24 @@ void Fill(IDebugOverlay& overlay) {
 // The same items as plain batches, recorded through the overlay's shapes.
 struct Batch {
     GLenum mode;
-    int colourSize;  // 3 or 4 components, 0 for none
+    int colorSize;  // 3 or 4 components, 0 for none
     bool wireframe;  // polygon mode GL_LINE for this batch
-    float colour[4];
+    float color[4];
     std::vector<float> vertices;
 };
 
-// Colours set before a batch begins (lines) count as that batch's colour.
+// Colors set before a batch begins (lines) count as that batch's color.
 struct Recorder {
     std::vector<Batch>* batches;
     Batch* open = nullptr;
-    float pendingColour[4] = {0, 0, 0, 1};
+    float pendingColor[4] = {0, 0, 0, 1};
     int pendingSize = 0;
     void Begin(hx::OverlayBatch batch) {
         const GLenum mode = batch == hx::OverlayBatch::kTriangles       ? GL_TRIANGLES
                             : batch == hx::OverlayBatch::kTriangleStrip ? GL_TRIANGLE_STRIP
                                                                         : GL_LINES;
         batches->push_back({mode, pendingSize, lines,
-                            {pendingColour[0], pendingColour[1], pendingColour[2], pendingColour[3]}, {}});
+                            {pendingColor[0], pendingColor[1], pendingColor[2], pendingColor[3]}, {}});
         open = &batches->back();
         pendingSize = 0;
     }
@@ -146,13 +104,13 @@ struct Recorder {
     void Colour(float r, float g, float b) { Colour(r, g, b, 1, 3); }
     void Colour(float r, float g, float b, float a) { Colour(r, g, b, a, 4); }
     void Colour(float r, float g, float b, float a, int size) {
-        const float colour[4] = {r, g, b, a};
+        const float color[4] = {r, g, b, a};
         if (open) {
-            open->colourSize = size;
-            std::copy(colour, colour + 4, open->colour);
+            open->colorSize = size;
+            std::copy(color, color + 4, open->color);
         } else {
             pendingSize = size;
-            std::copy(colour, colour + 4, pendingColour);
+            std::copy(color, color + 4, pendingColor);
         }
     }
     void LineWidth(float) {}
@@ -189,8 +147,8 @@ void DrawFloor(const std::vector<Batch>& batches) {
     for (const Batch& b : batches) {
         if (b.wireframe) glPolygonMode(GL_FRONT_AND_BACK, GL_LINE);
         glBegin(b.mode);
-        if (b.colourSize == 4) glColor4f(b.colour[0], b.colour[1], b.colour[2], b.colour[3]);
-        else if (b.colourSize == 3) glColor3f(b.colour[0], b.colour[1], b.colour[2]);
+        if (b.colorSize == 4) glColor4f(b.color[0], b.color[1], b.color[2], b.color[3]);
+        else if (b.colorSize == 3) glColor3f(b.color[0], b.color[1], b.color[2]);
         const float* v = b.vertices.data();
         for (size_t k = 0; k < b.vertices.size(); k += 3) glVertex3f(v[k], v[k + 1], v[k + 2]);
         glEnd();

@@ -49,7 +49,7 @@ bool WritePng(const std::string& path, const std::vector<std::uint8_t>& rgba, in
 
 
 TEST(OverlayPictureTest, EveryKindInOneFrame) {
-    hxtest::GlContext gl(kSize, kSize);
+    hxtool::OffscreenGl gl(kSize, kSize);
     ASSERT_EQ(gl.Error(), "");
     hx::CDebugOverlay overlay;
     overlay.Init();

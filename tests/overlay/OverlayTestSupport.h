@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "IDebugOverlay.h"
-#include "support/GlContext.h"
+#include "OffscreenGl.h"
 #include "support/GlFeedback.h"
 
 namespace overlaytest {
@@ -15,7 +15,7 @@ namespace overlaytest {
 class GlTest : public ::testing::Test {
 protected:
     void SetUp() override { ASSERT_EQ(gl.Error(), ""); }
-    hxtest::GlContext gl;
+    hxtool::OffscreenGl gl;
 };
 
 // Feedback coordinates pass through a float viewport transform; a little

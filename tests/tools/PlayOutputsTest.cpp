@@ -15,7 +15,7 @@
 #include <thread>
 
 #include "HxhostRunner.h"
-#include "Wav.h"
+#include "WavFile.h"
 #include "support/TestPaths.h"
 
 namespace {
@@ -91,8 +91,8 @@ TEST(HxhostPlayOutputs, WhatIsNotARegularOrNewFileIsRefusedAndLeftAsItWas) {
     // A regular file the user named is replaced.
     auto r = hxtest::RunHxhost({"play", "--game", game, "--quiet", "--out", target});
     EXPECT_EQ(r.exitCode, 0) << r.err;
-    hxhost::WavData wav;
-    EXPECT_EQ(hxhost::ReadWav(target, wav), "");
+    hxtool::WavData wav;
+    EXPECT_EQ(hxtool::ReadWav(target, wav), "");
 }
 
 TEST(HxhostPlayOutputs, AWriteFailureStopsTheRunWithOneMessage) {
@@ -131,8 +131,8 @@ TEST(HxhostPlayOutputs, AnInterruptEndsTheRunWithACompleteWavAndTheSummarySoFar)
             EXPECT_LT(played, 36001);
             EXPECT_NE(r.out.find("host console log:"), std::string::npos);
 
-            hxhost::WavData wav;
-            ASSERT_EQ(hxhost::ReadWav(wavPath, wav), "") << path;
+            hxtool::WavData wav;
+            ASSERT_EQ(hxtool::ReadWav(wavPath, wav), "") << path;
             EXPECT_TRUE(wav.sizesFilledIn) << path;
             EXPECT_EQ(fs::file_size(wavPath) % 2, 0u);
             if (path == "--rendered") {

@@ -8,7 +8,7 @@
 #include <string>
 
 #include "HxhostRunner.h"
-#include "Wav.h"
+#include "WavFile.h"
 #include "support/TestPaths.h"
 
 namespace {
@@ -42,7 +42,7 @@ TEST(HxhostPlayRender, TheRenderedPathSoundsLikeTheRealTimePath) {
     }
 }
 )");
-    hxhost::WavData wav[2];
+    hxtool::WavData wav[2];
     double offset[2];
     const char* paths[2] = {"rendered", "realtime"};
     for (int i = 0; i < 2; ++i) {
@@ -58,7 +58,7 @@ TEST(HxhostPlayRender, TheRenderedPathSoundsLikeTheRealTimePath) {
         EXPECT_NE(r.out.find("music tracks used   " + game + "/sound/music/theme.flac on track: 0"),
                   std::string::npos)
             << r.out;
-        ASSERT_EQ(hxhost::ReadWav(out, wav[i]), "");
+        ASSERT_EQ(hxtool::ReadWav(out, wav[i]), "");
         ASSERT_EQ(wav[i].channels, 2);
         ASSERT_EQ(wav[i].sampleRate, 44100);
         offset[i] = SceneOffset(r.out);
@@ -112,8 +112,8 @@ TEST(HxhostPlayRender, MusicNeverStarvesWhileRendering) {
     ASSERT_EQ(r.exitCode, 0) << r.out << r.err;
     std::printf("%s", r.out.substr(r.out.find("  timing"), r.out.find('\n', r.out.find("  timing")) -
                                                                     r.out.find("  timing") + 1).c_str());
-    hxhost::WavData wav;
-    ASSERT_EQ(hxhost::ReadWav(out, wav), "");
+    hxtool::WavData wav;
+    ASSERT_EQ(hxtool::ReadWav(out, wav), "");
     ASSERT_GE(wav.Seconds(), 40.0);
     // The 220 Hz music at a steady level, in windows of 10 ms (over two of
     // its periods, so a window's level varies by a few per cent): every one

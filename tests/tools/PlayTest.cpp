@@ -9,7 +9,7 @@
 
 #include "HxhostRunner.h"
 #include "Image.h"
-#include "Wav.h"
+#include "WavFile.h"
 #include "support/TestPaths.h"
 
 namespace {
@@ -65,8 +65,8 @@ TEST(HxhostPlay, RendersWhereTheSceneHasItsSourceAndDrawsItsMarker) {
     EXPECT_NE(r.out.find("StopSS 1"), std::string::npos) << r.out;
     EXPECT_NE(r.out.find("host console log:"), std::string::npos);
 
-    hxhost::WavData wav;
-    ASSERT_EQ(hxhost::ReadWav(wavPath, wav), "");
+    hxtool::WavData wav;
+    ASSERT_EQ(hxtool::ReadWav(wavPath, wav), "");
     EXPECT_TRUE(wav.sizesFilledIn) << "the device was not closed before the summary";
     ASSERT_EQ(wav.channels, 2);
     const double t0 = SceneOffset(r.out);

@@ -1,5 +1,6 @@
-// hxhost's WAV reader on what the wave writer leaves behind: 32-bit float in
-// the extensible format, with sizes still unfilled while it runs.
+// The shared WAV reader on what OpenAL's wave writer leaves behind (32-bit
+// float in the extensible format, with sizes still unfilled while it runs),
+// and the shared writer's files read back.
 #include <gtest/gtest.h>
 
 #include <cstdint>
@@ -7,7 +8,9 @@
 #include <fstream>
 #include <vector>
 
-#include "Wav.h"
+#include "WavFile.h"
+#include "WavWriter.h"
+#include "Waveform.h"
 #include "support/TestPaths.h"
 
 namespace {
@@ -56,8 +59,8 @@ TEST(HxhostWav, ReadsFloatExtensibleWithAndWithoutFilledInSizes) {
         samples.push_back(i < 22050 ? 0.0f : -0.25f);
     }
     for (bool filled : {true, false}) {
-        hxhost::WavData wav;
-        ASSERT_EQ(hxhost::ReadWav(WriteFloatWav(dir + "/w.wav", samples, filled), wav), "");
+        hxtool::WavData wav;
+        ASSERT_EQ(hxtool::ReadWav(WriteFloatWav(dir + "/w.wav", samples, filled), wav), "");
         EXPECT_EQ(wav.sizesFilledIn, filled);
         EXPECT_TRUE(wav.isFloat);
         EXPECT_EQ(wav.channels, 2);
@@ -65,17 +68,51 @@ TEST(HxhostWav, ReadsFloatExtensibleWithAndWithoutFilledInSizes) {
         EXPECT_NEAR(wav.Rms(0, 0.0, 0.5), 0.5, 1e-6);
         EXPECT_NEAR(wav.Rms(1, 0.0, 0.5), 0.0, 1e-6);
         EXPECT_NEAR(wav.Peak(1, 0.5, 1.0), 0.25, 1e-6);
-        EXPECT_NEAR(hxhost::WavSecondsWritten(dir + "/w.wav"), 1.0, 1e-6);
+        EXPECT_NEAR(hxtool::WavSecondsWritten(dir + "/w.wav"), 1.0, 1e-6);
         hxhost::Image picture = hxhost::DrawWaveform(wav, 200, 50, {0.5});
         EXPECT_EQ(picture.width, 200);
         EXPECT_EQ(picture.height, 2 * 50 + 6);
     }
     // A file cut inside its data still reads as far as whole frames go.
     std::ofstream(dir + "/w.wav", std::ios::binary | std::ios::app).write("\1\2\3", 3);
-    hxhost::WavData wav;
-    ASSERT_EQ(hxhost::ReadWav(dir + "/w.wav", wav), "");
+    hxtool::WavData wav;
+    ASSERT_EQ(hxtool::ReadWav(dir + "/w.wav", wav), "");
     EXPECT_EQ(wav.Frames(), 44100u);
-    EXPECT_NE(hxhost::ReadWav(dir + "/missing.wav", wav), "");
+    EXPECT_NE(hxtool::ReadWav(dir + "/missing.wav", wav), "");
+}
+
+TEST(HxhostWav, TheWriterLeavesOpenEndedSizesUntilItClosesAndTheFileReadsBack) {
+    const std::string path = hxtest::ScratchDir("hxhost_wav_writer") + "/w.wav";
+    std::vector<float> block;
+    for (int i = 0; i < 735; ++i) {
+        block.push_back(0.25f);
+        block.push_back(-0.5f);
+    }
+    hxtool::WavWriter writer;
+    ASSERT_EQ(writer.Open(path, 2, 44100), "");
+    for (int frame = 0; frame < 60; ++frame) ASSERT_EQ(writer.Append(block.data(), 735), "");
+    std::fflush(nullptr);
+    hxtool::WavData wav;
+    // While it runs, a reader takes what is there.
+    ASSERT_EQ(hxtool::ReadWav(path, wav), "");
+    EXPECT_FALSE(wav.sizesFilledIn);
+    ASSERT_EQ(writer.Close(), "");
+    ASSERT_EQ(hxtool::ReadWav(path, wav), "");
+    EXPECT_TRUE(wav.sizesFilledIn);
+    EXPECT_TRUE(wav.isFloat);
+    EXPECT_EQ(wav.channels, 2);
+    EXPECT_EQ(wav.Frames(), 60u * 735);
+    EXPECT_NEAR(wav.Rms(0, 0, 1), 0.25, 1e-6);
+    EXPECT_NEAR(wav.Peak(1, 0, 1), 0.5, 1e-6);
+    // RIFF's size is the file's less its first 8 bytes.
+    std::ifstream in(path, std::ios::binary | std::ios::ate);
+    const auto size = static_cast<std::uint32_t>(in.tellg());
+    in.seekg(4);
+    unsigned char riff[4];
+    in.read(reinterpret_cast<char*>(riff), 4);
+    EXPECT_EQ(riff[0] | (riff[1] << 8) | (riff[2] << 16) | (std::uint32_t(riff[3]) << 24), size - 8);
+    // It writes only regular files.
+    EXPECT_NE(writer.Open(hxtest::ScratchDir("hxhost_wav_writer_dir"), 2, 44100), "");
 }
 
 }  // namespace

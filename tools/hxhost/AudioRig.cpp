@@ -7,7 +7,7 @@
 #include <thread>
 
 #include "Loopback.h"
-#include "Wav.h"
+#include "WavFile.h"
 #include "WavWriter.h"
 #include "audio/Device.h"
 
@@ -53,7 +53,7 @@ public:
         : m_config(std::move(config)), m_wavPath(std::move(wavPath)) {}
     const char* Name() const override { return "real time (OpenAL's wave writer)"; }
     void SceneStarts() override {
-        m_offset = WavSecondsWritten(m_wavPath);
+        m_offset = hxtool::WavSecondsWritten(m_wavPath);
         m_pacer.Start();
     }
     std::string EndFrame(int frame, int framesPerSecond) override {
@@ -63,7 +63,7 @@ public:
     }
     std::string Finish() override {
         m_config.reset();
-        return PlainFloatFormat(m_wavPath);
+        return hxtool::PlainFloatFormat(m_wavPath);
     }
     double SceneOffset() const override { return m_offset; }
 
@@ -131,7 +131,7 @@ private:
 
     std::unique_ptr<OpenAlConfig> m_config;
     std::string m_wavPath;
-    WavWriter m_writer;
+    hxtool::WavWriter m_writer;
     std::vector<float> m_block;
     std::size_t m_framesRendered = 0;
     std::vector<unsigned> m_streams;

@@ -21,13 +21,14 @@
 #include "GameModule.h"
 #include "HostSimulator.h"
 #include "Image.h"
-#include "Offscreen.h"
+#include "OffscreenGl.h"
 #include "Options.h"
 #include "Outputs.h"
 #include "PlayReport.h"
 #include "Scene.h"
 #include "ScenePlayer.h"
-#include "Wav.h"
+#include "WavFile.h"
+#include "Waveform.h"
 #include "audio/ReadBack.h"
 
 namespace hxhost {
@@ -114,8 +115,8 @@ bool DescribeAudio(const Outputs& o, double sceneOffset, const std::vector<doubl
         std::snprintf(head, sizeof head, "%-20s", label);
         lines.push_back(head + text);
     };
-    WavData wav;
-    if (std::string e = ReadWav(o.wav, wav); !e.empty()) {
+    hxtool::WavData wav;
+    if (std::string e = hxtool::ReadWav(o.wav, wav); !e.empty()) {
         line("audio", e);
         return false;
     }
@@ -178,9 +179,11 @@ int RunPlay(const PlayOptions& options) {
     }
 
     // The overlay needs a current GL context for its Init.
-    std::string glError;
-    std::unique_ptr<OffscreenContext> gl = CreateOffscreenContext(scene.width, scene.height, glError);
-    if (!gl) std::fprintf(stderr, "hxhost: no offscreen OpenGL (%s); the overlay is not drawn\n", glError.c_str());
+    auto gl = std::make_unique<hxtool::OffscreenGl>(scene.width, scene.height);
+    if (!gl->Error().empty()) {
+        std::fprintf(stderr, "hxhost: no offscreen OpenGL (%s); the overlay is not drawn\n", gl->Error().c_str());
+        gl.reset();
+    }
 
     const std::string dir = ExecutableDirectory();
     auto& host = hxsim::HostSimulator::Get();

@@ -9,7 +9,7 @@
 #include <thread>
 
 #include "ClientTestFixture.h"
-#include "support/WaveCapture.h"
+#include "WavFile.h"
 
 namespace clienttest {
 namespace {
@@ -83,10 +83,11 @@ TEST_F(Rendered, LeftRightDistanceAndVolumeAsThePlayerHearsThem) {
     std::this_thread::sleep_for(std::chrono::milliseconds(100));
     module.Unload();  // the last audio object goes: the device closes and the file is complete
 
-    hxtest::WaveCapture wave;
-    ASSERT_EQ(wave.Read(output), "");
-    ASSERT_EQ(wave.Channels(), 2);
-    ASSERT_EQ(wave.Rate(), 44100);
+    hxtool::WavData wave;
+    ASSERT_EQ(hxtool::ReadWav(output, wave), "");
+    ASSERT_TRUE(wave.isFloat);
+    ASSERT_EQ(wave.channels, 2);
+    ASSERT_EQ(wave.sampleRate, 44100);
     auto regions = wave.Regions(1e-3f, 220, 2205);
     ASSERT_EQ(regions.size(), 9u) << "one stretch of sound per case";
     std::vector<Measured> m;
@@ -95,7 +96,7 @@ TEST_F(Rendered, LeftRightDistanceAndVolumeAsThePlayerHearsThem) {
         ASSERT_GT(length, 3000u) << "each tone lasts 0.1 s";
         // The middle of the stretch: away from the start ramp and the end.
         std::size_t from = begin + length / 5, to = end - length / 5;
-        m.push_back({wave.Rms(0, from, to), wave.Rms(1, from, to)});
+        m.push_back({wave.RmsOfFrames(0, from, to), wave.RmsOfFrames(1, from, to)});
     }
 
     // Left and right as the player sees them: a source 100 game units to the

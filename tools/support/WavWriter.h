@@ -9,7 +9,7 @@
 #include <cstdio>
 #include <string>
 
-namespace hxhost {
+namespace hxtool {
 
 class WavWriter {
 public:
@@ -40,4 +40,4 @@ private:
 // samples, in a layout every reader takes without a warning.
 std::string PlainFloatFormat(const std::string& path);
 
-}  // namespace hxhost
+}  // namespace hxtool

@@ -9,7 +9,7 @@
 #include <cstring>
 #include <vector>
 
-namespace hxhost {
+namespace hxtool {
 namespace {
 
 void Put32(std::vector<unsigned char>& b, std::uint32_t v) {
@@ -133,4 +133,4 @@ std::string WavWriter::Close() {
     return closed ? "" : "cannot finish " + m_path + ": " + std::strerror(errno);
 }
 
-}  // namespace hxhost
+}  // namespace hxtool
