@@ -7,6 +7,7 @@
 # make fuzz   build the libFuzzer targets with clang-19 and run each ten times longer than make test does
 # make i386   build the 32-bit Linux trees alone (build-i386 and its sanitizer tree build-i386-sanitize)
 # make windows-deps  build the Windows dependencies from pinned sources once (scripts/build-windows-deps.sh)
+# make windows  build the Windows x86 tree alone (build-windows: hx_shared.dll, OpenAL32.dll, the tests)
 BUILD ?= build
 JOBS ?= $(shell nproc)
 CMAKE_FLAGS ?=
@@ -25,10 +26,14 @@ SANITIZE_ENV := ASAN_OPTIONS=halt_on_error=1:detect_leaks=1:detect_stack_use_aft
 I386_BUILD ?= $(BUILD)-i386
 I386_SANITIZE_BUILD ?= $(I386_BUILD)-sanitize
 I386_FLAGS := -DCMAKE_TOOLCHAIN_FILE=$(CURDIR)/cmake/toolchains/linux-i386.cmake -DHX_BENCH=OFF
+# Windows x86: mingw-w64 against the dependencies scripts/build-windows-deps.sh builds (and
+# prints the folder of); the tests run under wine.
+WINDOWS_BUILD ?= $(BUILD)-windows
+WINDOWS_FLAGS := -DCMAKE_TOOLCHAIN_FILE=$(CURDIR)/cmake/toolchains/windows-x86.cmake -DHX_BENCH=OFF
 # -noreset: Xvfb otherwise resets when its last client leaves and refuses the next for a moment.
 XVFB := xvfb-run -a -s "-screen 0 1280x1024x24 -nolisten tcp -noreset"
 
-.PHONY: all deps configure build test demo bench clean sanitize sanitize-build fuzz fuzz-build soak i386 windows-deps
+.PHONY: all deps configure build test demo bench clean sanitize sanitize-build fuzz fuzz-build soak i386 windows-deps windows
 
 all: build
 
@@ -49,12 +54,14 @@ SANITIZE_TEST = $(call SANITIZE_RUN,$(SANITIZE_BUILD))
 
 # Every tree is built first; the short fuzz runs and the sanitizer run come next, and the
 # main suite runs last so that its ctest summary closes the output.
-test: build sanitize-build fuzz-build i386
+test: build sanitize-build fuzz-build i386 windows
 	$(FUZZ_RUN) 1
 	$(SANITIZE_TEST)
 	$(call SANITIZE_RUN,$(I386_SANITIZE_BUILD))
 	@echo "== i386 test suite in $(I386_BUILD)"
 	@cd $(I386_BUILD) && $(XVFB) $(CTEST)
+	@echo "== Windows test suite in $(WINDOWS_BUILD) (wine)"
+	@cd $(WINDOWS_BUILD) && $(XVFB) $(CTEST)
 	@echo "== main test suite in $(BUILD)"
 	@cd $(BUILD) && $(XVFB) $(CTEST)
 
@@ -85,7 +92,13 @@ i386: deps
 	@cmake --build $(I386_SANITIZE_BUILD) -j$(JOBS)
 
 windows-deps: deps
-	@bash scripts/build-windows-deps.sh >/dev/null
+	@JOBS=$(JOBS) bash scripts/build-windows-deps.sh >/dev/null
+
+windows: deps
+	@deps=$$(JOBS=$(JOBS) bash scripts/build-windows-deps.sh) && \
+		cmake -S . -B $(WINDOWS_BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DHX_WERROR=$(WERROR) \
+		-DHX_WINDOWS_DEPS=$$deps $(WINDOWS_FLAGS) $(CMAKE_FLAGS) >/dev/null
+	@cmake --build $(WINDOWS_BUILD) -j$(JOBS)
 
 fuzz-build: deps
 	@CC=clang-19 CXX=clang++-19 cmake -S . -B $(FUZZ_BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo \
@@ -107,4 +120,4 @@ bench: build
 	@if [ -x $(BUILD)/hx_bench ]; then ALSOFT_DRIVERS=null $(BUILD)/hx_bench --benchmark_counters_tabular=true; else echo "no benchmarks built"; fi
 
 clean:
-	rm -rf $(BUILD) $(SANITIZE_BUILD) $(FUZZ_BUILD) $(I386_BUILD) $(I386_SANITIZE_BUILD)
+	rm -rf $(BUILD) $(SANITIZE_BUILD) $(FUZZ_BUILD) $(I386_BUILD) $(I386_SANITIZE_BUILD) $(WINDOWS_BUILD)

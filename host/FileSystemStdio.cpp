@@ -7,6 +7,12 @@
 
 #include "hostabi/HostAbi.h"
 
+#if defined(_WIN32)
+#define HX_FS_EXPORT __declspec(dllexport)
+#else
+#define HX_FS_EXPORT __attribute__((visibility("default")))
+#endif
+
 namespace {
 
 std::string g_GameDirectory = ".";
@@ -69,13 +75,13 @@ FileSystemStdio g_FileSystem;
 
 }  // namespace
 
-extern "C" __attribute__((visibility("default"))) void* CreateInterface(const char* name, int* returnCode) {
+extern "C" HX_FS_EXPORT void* CreateInterface(const char* name, int* returnCode) {
     bool found = name && std::string(name) == hx::host::kFileSystemInterfaceVersion;
     if (returnCode) *returnCode = found ? 0 : 1;
     return found ? static_cast<hx::host::FileSystemInterface*>(&g_FileSystem) : nullptr;
 }
 
 // The host points its file system at the game directory.
-extern "C" __attribute__((visibility("default"))) void FileSystem_SetGameDirectory(const char* dir) {
+extern "C" HX_FS_EXPORT void FileSystem_SetGameDirectory(const char* dir) {
     g_GameDirectory = dir && *dir ? dir : ".";
 }

@@ -7,9 +7,9 @@
 
 namespace hx::platform {
 
-// Loads a shared library by bare name through the normal search path. A name
-// ending in ".dll" is asked for as the same name ending in ".so". Returns
-// null on failure.
+// Loads a shared library by bare name through the normal search path. On
+// Linux a name ending in ".dll" is asked for as the same name ending in
+// ".so". Returns null on failure.
 void* LoadLibrary(const char* name);
 void* FindExport(void* library, const char* name);
 

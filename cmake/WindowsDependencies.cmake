@@ -1,0 +1,35 @@
+# Windows x86 (mingw-w64): the dependencies come from scripts/build-windows-deps.sh
+# (HX_WINDOWS_DEPS, the folder it prints) under the target names the Linux
+# build uses, so the library's own CMake code is the same on both.
+if(NOT HX_WINDOWS_DEPS OR NOT EXISTS ${HX_WINDOWS_DEPS}/.complete)
+    message(FATAL_ERROR "HX_WINDOWS_DEPS must name the folder scripts/build-windows-deps.sh prints")
+endif()
+list(APPEND CMAKE_PREFIX_PATH ${HX_WINDOWS_DEPS})
+
+# SFML, its codecs, GLEW and the compiler's runtime go inside the DLL; OpenAL
+# Soft stays a DLL of its own (LGPL), shipped beside it.
+find_package(OpenAL REQUIRED)
+# SFML's package looks for "openal32" in lower case only: name the library.
+set(OpenAL_LIB ${OPENAL_LIBRARY} CACHE FILEPATH "OpenAL import library for SFML" FORCE)
+set(SFML_STATIC_LIBRARIES TRUE)
+find_package(SFML 2.5 REQUIRED COMPONENTS audio system)
+set(GLEW_USE_STATIC_LIBS ON)
+find_package(GLEW REQUIRED)
+find_package(OpenGL REQUIRED COMPONENTS OpenGL)
+set(HX_OPENAL_DLL ${HX_WINDOWS_DEPS}/bin/OpenAL32.dll)
+
+# hx_windows_module(target): a DLL in the build tree's top folder, exporting
+# only what src/module/exports.def lists, needing no runtime DLL of the
+# compiler (libstdc++, libgcc, winpthread linked in), with OpenAL32.dll copied
+# beside it.
+function(hx_windows_module target)
+    set_target_properties(${target} PROPERTIES PREFIX "" SUFFIX ".dll"
+        RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR})
+    target_sources(${target} PRIVATE ${CMAKE_SOURCE_DIR}/src/module/exports.def)
+    target_link_options(${target} PRIVATE -static -static-libgcc -static-libstdc++)
+    add_custom_command(TARGET ${target} POST_BUILD
+        COMMAND ${CMAKE_COMMAND} -E copy_if_different ${HX_OPENAL_DLL} ${CMAKE_BINARY_DIR}/OpenAL32.dll)
+endfunction()
+
+# Windows programs of the tests run under wine, in a 32-bit prefix of this tree.
+set(CMAKE_CROSSCOMPILING_EMULATOR ${CMAKE_SOURCE_DIR}/cmake/wine-run.sh ${CMAKE_BINARY_DIR}/wine-prefix)
