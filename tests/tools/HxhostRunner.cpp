@@ -12,6 +12,7 @@
 #include <fstream>
 #include <sstream>
 
+#include "support/AudioFiles.h"
 #include "support/TestPaths.h"
 
 namespace hxtest {
@@ -109,10 +110,8 @@ void WriteToneGame(const std::string& game) {
 }
 )");
     std::filesystem::create_directories(game + "/sound/music");
-    Sox({"-n", "-r", "44100", "-b", "16", "-c", "1", game + "/sound/tone.wav", "synth", "1", "sine", "440", "gain",
-         "-6"});
-    Sox({"-n", "-r", "44100", "-b", "16", "-c", "2", game + "/sound/music/theme.flac", "synth", "3", "sine", "220",
-         "gain", "-12"});
+    ASSERT_TRUE(MakeTone(game + "/sound/tone.wav", {AudioFormat::Wav, 1, 44100, 1.0, 440.0, 0.5}));
+    ASSERT_TRUE(MakeTone(game + "/sound/music/theme.flac", {AudioFormat::Flac, 2, 44100, 3.0, 220.0, 0.25}));
 }
 
 void Sox(const std::vector<std::string>& args) {

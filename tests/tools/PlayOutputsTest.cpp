@@ -97,12 +97,20 @@ TEST(HxhostPlayOutputs, WhatIsNotARegularOrNewFileIsRefusedAndLeftAsItWas) {
 
 TEST(HxhostPlayOutputs, AWriteFailureStopsTheRunWithOneMessage) {
     const std::string game = MakeGame("hxhost_write_failure");
-    // A file-size limit makes the WAV's writes fail a little way in.
-    auto r = hxtest::RunProgram({"prlimit", "--fsize=120000", hxtest::HxhostPath(), "play", "--game", game,
-                                 "--quiet", "--out", game + "/out.wav", "--picture", game + "/out.png"});
-    EXPECT_EQ(r.exitCode, 1) << r.out << r.err;
-    EXPECT_EQ(CountLines(r.err, "hxhost: cannot write " + game + "/out.wav"), 1) << r.err;
-    EXPECT_NE(r.out.find("stopped             the audio could not be written after "), std::string::npos) << r.out;
+    for (const std::string path : {"--rendered", "--realtime"}) {
+        // A file-size limit makes the WAV's writes fail a little way in.
+        std::vector<std::string> args{"prlimit", "--fsize=120000", hxtest::HxhostPath(), "play", "--game", game,
+                                      "--quiet", "--out", game + "/out.wav", "--picture", game + "/out.png"};
+        if (path == "--realtime") args.push_back(path);
+        auto r = hxtest::RunProgram(args);
+        EXPECT_EQ(r.exitCode, 1) << r.out << r.err;
+        EXPECT_EQ(CountLines(r.err, "hxhost: cannot write " + game + "/out.wav"), 1) << r.err;
+        EXPECT_EQ(CountLines(r.err, "hxhost:"), 1) << r.err;
+        EXPECT_LT(r.err.size(), 400u) << "no flood of messages: " << r.err;
+        EXPECT_NE(r.out.find("stopped             the audio could not be written after "), std::string::npos)
+            << r.out;
+        EXPECT_EQ(r.out.find("after 61 of 61"), std::string::npos) << r.out;
+    }
 }
 
 TEST(HxhostPlayOutputs, AnInterruptEndsTheRunWithACompleteWavAndTheSummarySoFar) {

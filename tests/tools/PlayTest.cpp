@@ -5,7 +5,6 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
-#include <filesystem>
 
 #include "HxhostRunner.h"
 #include "Image.h"
@@ -14,17 +13,6 @@
 
 namespace {
 
-namespace fs = std::filesystem;
-
-const char* const kScript = R"("sounds"
-{
-    "attenuations" { "ATTN_NONE" "0" }
-    "SoundDefs"
-    {
-        "test.tone" { "attn" "ATTN_NONE"  "playlooped" "1"  "clip" "tone.wav" }
-    }
-}
-)";
 
 const char* const kScene = R"("scene"
 {
@@ -51,11 +39,8 @@ double SceneOffset(const std::string& summary) {
 
 TEST(HxhostPlay, RendersWhereTheSceneHasItsSourceAndDrawsItsMarker) {
     const std::string game = hxtest::ScratchDir("hxhost_play");
-    hxtest::WriteFile(game + "/scripts/sounds.txt", kScript);
+    hxtest::WriteToneGame(game);
     hxtest::WriteFile(game + "/scene.txt", kScene);
-    fs::create_directories(game + "/sound");
-    hxtest::Sox({"-n", "-r", "44100", "-b", "16", "-c", "1", game + "/sound/tone.wav", "synth", "1", "sine", "440",
-                 "gain", "-6"});
     const std::string wavPath = game + "/out/play.wav", picturePath = game + "/out/play.png";
 
     auto r = hxtest::RunHxhost({"play", "--game", game, "--out", wavPath, "--picture", picturePath, "--quiet"});

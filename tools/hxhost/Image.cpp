@@ -1,6 +1,9 @@
 #include "Image.h"
 
+#include <fcntl.h>
 #include <png.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <cerrno>
@@ -45,9 +48,20 @@ struct File {
 
 std::string WritePng(const std::string& path, const Image& image) {
     if (image.width <= 0 || image.height <= 0) return "empty image";
+    // Only a regular file is replaced: no link is followed, nothing else truncated.
+    const int fd = open(path.c_str(), O_WRONLY | O_CREAT | O_NOFOLLOW | O_CLOEXEC, 0644);
+    if (fd < 0) return "cannot write " + path + ": " + std::strerror(errno);
+    struct stat st {};
+    if (fstat(fd, &st) != 0 || !S_ISREG(st.st_mode) || ftruncate(fd, 0) != 0) {
+        close(fd);
+        return "cannot write " + path + ": not a regular file";
+    }
     File file;
-    file.f = std::fopen(path.c_str(), "wb");
-    if (!file.f) return "cannot write " + path + ": " + std::strerror(errno);
+    file.f = fdopen(fd, "wb");
+    if (!file.f) {
+        close(fd);
+        return "cannot write " + path + ": " + std::strerror(errno);
+    }
     png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
     png_infop info = png ? png_create_info_struct(png) : nullptr;
     if (!info) {

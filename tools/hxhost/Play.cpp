@@ -18,7 +18,7 @@
 
 #include "AudioRig.h"
 #include "Camera.h"
-#include "GameModule.h"
+#include "GameSession.h"
 #include "HostSimulator.h"
 #include "Image.h"
 #include "OffscreenGl.h"
@@ -185,31 +185,25 @@ int RunPlay(const PlayOptions& options) {
         gl.reset();
     }
 
-    const std::string dir = ExecutableDirectory();
-    auto& host = hxsim::HostSimulator::Get();
-    host.Reset();
-    host.SetGameDirectory(options.game);
-    if (!host.LoadFileSystemModule(dir + "/filesystem_stdio.so"))
-        std::fprintf(stderr, "hxhost: the host file system module did not load from %s\n", dir.c_str());
-
     std::vector<std::string> problems;
     for (const auto& s : scene.scripts)
         if (!fs::is_regular_file(fs::path(options.game) / s, ec))
             problems.push_back("scripts: the added script \"" + s + "\" is not in the game directory");
 
-    hxsim::GameModule module;
-    if (std::string loadError = module.Load(dir + "/hx_shared.so"); !loadError.empty()) {
-        std::fprintf(stderr, "hxhost: %s\n", loadError.c_str());
+    // The library as a game brings it up: the server to Init, messages and
+    // the sound event, then both sides' scripts.
+    const std::string dir = ExecutableDirectory();
+    hxsim::GameSession session;
+    if (std::string startError = session.Start({options.game, dir + "/filesystem_stdio.so", dir + "/hx_shared.so",
+                                                hxsim::SessionStage::kServerReady});
+        !startError.empty()) {
+        std::fprintf(stderr, "hxhost: %s\n", startError.c_str());
         return 1;
     }
-    module.ConnectServer();
-    module.ConnectClient();
-    ISoundSystem* server = module.Server();
-    ISoundSystem* client = module.Client();
-    IDebugOverlay* overlay = module.Overlay();
-    server->Init();
-    server->RegisterMessages();
-    server->PrecacheSoundEvent();
+    auto& host = session.Host();
+    ISoundSystem* server = session.Server();
+    ISoundSystem* client = session.Client();
+    IDebugOverlay* overlay = session.Overlay();
     for (const auto& s : scene.scripts) server->AddScript(s.c_str());
     server->LoadScripts(false);
     client->HUD_Init();
@@ -288,7 +282,7 @@ int RunPlay(const PlayOptions& options) {
 
     // Unloading destroys every audio object, which closes the device and so
     // completes the WAV file's header.
-    module.Unload();
+    session.Stop();
     if (std::string e = audio->Finish(); !e.empty() && writeError.empty()) writeError = e;
     const std::string backend = gl ? gl->Backend() : "";
     gl.reset();
