@@ -230,6 +230,22 @@ KeySymbol CKeyValuesSystem::InternExactName(KeySymbol* caseBlind, const char* na
 KeySymbol CKeyValuesSystem::InternExactName(KeySymbol* caseBlind, const char* name, std::size_t length,
                                             bool create) {
     if (!name || !m_Buckets || !m_Strings.Base()) return InvalidKeySymbol;
+    KeySymbol exact = InvalidKeySymbol;
+    KeySymbol folded = InvalidKeySymbol;
+    if (m_Recent.Find(name, length, exact, folded)) {
+        if (caseBlind) *caseBlind = folded;
+        return exact;
+    }
+    if (!caseBlind) caseBlind = &folded;
+    exact = FindOrAddExactName(caseBlind, name, length, create);
+    // Without create, a letter-case form not yet interned answers with the
+    // case-blind symbol, which is not the exact one.
+    if (create) m_Recent.Remember(name, length, exact, *caseBlind);
+    return exact;
+}
+
+KeySymbol CKeyValuesSystem::FindOrAddExactName(KeySymbol* caseBlind, const char* name, std::size_t length,
+                                               bool create) {
     const char* base = m_Strings.Base();
     std::uint32_t key = IndexKey(name, length);
     bool exact = false;

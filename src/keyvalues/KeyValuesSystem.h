@@ -12,6 +12,7 @@
 #include "keyvalues/MemoryStack.h"
 #include "keyvalues/NameIndex.h"
 #include "keyvalues/NodePool.h"
+#include "keyvalues/RecentNames.h"
 
 namespace hx {
 
@@ -98,6 +99,8 @@ private:
     // ignored, or -1; exact tells whether it matched byte for byte.
     std::int64_t FindEntry(const char* name, std::size_t length, std::uint32_t key,
                            bool& exact) const;
+    // InternExactName without the recent-names cache.
+    KeySymbol FindOrAddExactName(KeySymbol* caseBlind, const char* name, std::size_t length, bool create);
     std::uint32_t VariantLink(std::uint32_t offset, std::size_t length) const;
     void SetVariantLink(std::uint32_t offset, std::size_t length, std::uint32_t next);
 
@@ -106,6 +109,7 @@ private:
     FixedBlockPool m_HashItemMemPool;
     NameBucketEntry* m_Buckets = nullptr;
     NameIndex m_Index;
+    RecentNames m_Recent;
     NodePool m_Nodes;
     NodePool m_Values[3];
     int m_LiveNodes = 0;

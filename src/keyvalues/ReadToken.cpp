@@ -43,6 +43,56 @@ const char* FindEither(const char* p, const char* end, char a, char b) {
     return p;
 }
 
+// The first byte at or after pos that is not whitespace, or size.
+int SkipSpaces(const char* data, int pos, int size) {
+#if defined(__SSE2__)
+    const __m128i nine = _mm_set1_epi8(9);
+    const __m128i four = _mm_set1_epi8(4);
+    const __m128i space = _mm_set1_epi8(' ');
+    while (size - pos >= 16) {
+        __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(data + pos));
+        __m128i fromTab = _mm_sub_epi8(bytes, nine);  // 9 to 13 become 0 to 4
+        __m128i control = _mm_cmpeq_epi8(_mm_min_epu8(fromTab, four), fromTab);
+        __m128i blank = _mm_or_si128(control, _mm_cmpeq_epi8(bytes, space));
+        auto other = static_cast<unsigned>(~_mm_movemask_epi8(blank)) & 0xFFFFu;
+        if (other) return pos + __builtin_ctz(other);
+        pos += 16;
+    }
+#endif
+    while (pos < size && IsKeyValuesSpace(static_cast<unsigned char>(data[pos]))) ++pos;
+    return pos;
+}
+
+// A quoted token read in one pass when it has no escape byte and is not cut:
+// 16 bytes at a time are copied to the token buffer while they are searched
+// for the closing quote. Returns the token's length, or -1 when the general
+// reading must take it (an escape byte, the end of the data, or no room).
+int ReadPlainQuoted(const char* start, const char* end, char delimiter, char escape) {
+#if defined(__SSE2__)
+    const __m128i quote = _mm_set1_epi8(delimiter);
+    const __m128i escapeByte = _mm_set1_epi8(escape);
+    int n = 0;
+    while (end - (start + n) >= 16 && n + 16 <= kTokenBufferSize) {
+        __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(start + n));
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(g_TokenBuffer + n), bytes);
+        int mask = _mm_movemask_epi8(_mm_or_si128(_mm_cmpeq_epi8(bytes, quote), _mm_cmpeq_epi8(bytes, escapeByte)));
+        if (mask) {
+            int length = n + __builtin_ctz(static_cast<unsigned>(mask));
+            if (start[length] != delimiter || length > kMaxTokenLength) return -1;
+            g_TokenBuffer[length] = '\0';
+            return length;
+        }
+        n += 16;
+    }
+#endif
+    const char* hit = FindEither(start, end, delimiter, escape);
+    if (hit == end || *hit != delimiter || hit - start > kMaxTokenLength) return -1;
+    auto length = static_cast<int>(hit - start);
+    std::memcpy(g_TokenBuffer, start, static_cast<std::size_t>(length));
+    g_TokenBuffer[length] = '\0';
+    return length;
+}
+
 // Reads a quoted string from its opening delimiter into the token buffer;
 // returns the number of bytes stored (the position of the terminator).
 int ReadQuoted(TextBuffer& buffer, const CUtlCharConversion& conversion, bool& storedZero) {
@@ -101,7 +151,7 @@ bool SkipToToken(TextBuffer& buffer) {
     const int size = buffer.Size();
     int pos = buffer.ReadPos();
     for (;;) {
-        while (pos < size && IsKeyValuesSpace(static_cast<unsigned char>(data[pos]))) ++pos;
+        pos = SkipSpaces(data, pos, size);
         if (pos >= size) break;
         if (data[pos] != '/' || pos + 1 >= size || data[pos + 1] != '/') {
             buffer.SetReadPos(pos);
@@ -129,22 +179,18 @@ const char* ParseCursor::ReadToken(bool& wasQuoted) {
     unsigned char c = buffer.Peek();
     if (c == '"') {
         wasQuoted = true;
-        const CUtlCharConversion& conversion =
-            m_Root && m_Root->UsesEscapes() ? CStringConversion() : NoEscapeConversion();
-        // The usual case in one scan: a closing quote with no escape byte
-        // before it and no cut to make.
+        // The root's escape flag holds for the whole parse.
+        if (!m_Conversion)
+            m_Conversion = m_Root && m_Root->UsesEscapes() ? &CStringConversion() : &NoEscapeConversion();
+        const CUtlCharConversion& conversion = *m_Conversion;
         if (conversion.DelimiterLength() == 1) {
             const char* data = buffer.Data();
             const char* start = data + buffer.ReadPos() + 1;
-            const char* end = data + buffer.Size();
-            const char delimiter = conversion.Delimiter()[0];
-            const char* hit = FindEither(start, end, delimiter, static_cast<char>(conversion.EscapeChar()));
-            if (hit != end && *hit == delimiter && hit - start <= kMaxTokenLength) {
-                auto n = static_cast<std::size_t>(hit - start);
-                std::memcpy(token, start, n);
-                token[n] = '\0';
-                buffer.SetReadPos(static_cast<int>(hit + 1 - data));
-                m_TokenLength = n;
+            int n = ReadPlainQuoted(start, data + buffer.Size(), conversion.Delimiter()[0],
+                                    static_cast<char>(conversion.EscapeChar()));
+            if (n >= 0) {
+                buffer.SetReadPos(static_cast<int>(start - data) + n + 1);
+                m_TokenLength = static_cast<std::size_t>(n);
                 return token;
             }
         }

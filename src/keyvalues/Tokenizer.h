@@ -9,6 +9,8 @@
 
 namespace hx {
 
+class CUtlCharConversion;
+
 // Token limits.
 inline constexpr int kTokenBufferSize = 32768;
 inline constexpr int kMaxTokenLength = kTokenBufferSize - 1;
@@ -21,6 +23,8 @@ struct ParseCursor {
     std::size_t m_TokenLength = 0;
     // Set when node storage ran out; the parse then unwinds and fails.
     bool m_OutOfMemory = false;
+    // The escape conversion of quoted tokens, chosen at the first one.
+    const CUtlCharConversion* m_Conversion = nullptr;
 
     // The token (valid until the next call) or null at the end of the data.
     const char* ReadToken(bool& wasQuoted);

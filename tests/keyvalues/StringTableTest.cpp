@@ -81,6 +81,31 @@ TEST_F(StringTableTest, LetterCaseFormsShareTheCaseBlindSymbol) {
     EXPECT_EQ(System().InternName("vOlUmE", false), volume);
 }
 
+// The same rules at every length, asked repeatedly: short names are answered
+// from a cache of recent ones, longer ones never are.
+TEST_F(StringTableTest, LetterCaseFormsOfEveryLengthKeepTheirSymbolsWhenAskedAgain) {
+    for (std::size_t length = 1; length <= 20; ++length) {
+        const std::string first(length, 'k'), other(length, 'K');
+        for (int round = 0; round < 2; ++round) {
+            KeySymbol out = -5;
+            KeySymbol symbol = System().InternExactName(&out, first.c_str(), true);
+            EXPECT_EQ(out, symbol) << length;
+            out = -5;
+            if (round == 0) {
+                // Not yet interned in this form: without create, the first form answers.
+                EXPECT_EQ(System().InternExactName(&out, other.c_str(), false), symbol) << length;
+                EXPECT_EQ(out, symbol) << length;
+            }
+            KeySymbol upper = System().InternExactName(&out, other.c_str(), true);
+            EXPECT_NE(upper, symbol) << length;
+            EXPECT_EQ(out, symbol) << length;
+            EXPECT_EQ(System().InternExactName(&out, other.c_str(), false), upper) << length;
+            EXPECT_EQ(System().SymbolText(upper), other) << length;
+            EXPECT_EQ(System().SymbolText(symbol), first) << length;
+        }
+    }
+}
+
 TEST_F(StringTableTest, OnlyAToZAreFolded) {
     KeySymbol lower = System().InternName("caf\xC3\xA9", true);  // café
     KeySymbol upper = System().InternName("CAF\xC3\x89", true);  // CAFÉ

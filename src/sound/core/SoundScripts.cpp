@@ -10,8 +10,16 @@ namespace {
 // name or content: plain values and repeated names count too.
 void NumberDefinitions(KeyValues* soundDefs, KeyValues* attenuations, SoundIndex& next,
                        const DefinitionVisitor& visit) {
-    for (KeyValues* child = soundDefs->FirstChild(); child; child = child->NextSibling())
+    for (KeyValues* child = soundDefs->FirstChild(); child; child = child->NextSibling()) {
+        // Bound by memory, not work: the definitions lie far apart. Fetch the
+        // one after next and the next one's name while this one is numbered
+        // (the next node itself was fetched one step ago).
+        if (KeyValues* following = child->NextSibling()) {
+            __builtin_prefetch(following->NextSibling());
+            __builtin_prefetch(following->KeyName());
+        }
         visit(next++, child, attenuations);
+    }
 }
 
 }  // namespace
