@@ -101,9 +101,9 @@ struct Recorder {
     }
     void End() { open = nullptr; }
     void Vertex(float x, float y, float z) { open->vertices.insert(open->vertices.end(), {x, y, z}); }
-    void Colour(float r, float g, float b) { Colour(r, g, b, 1, 3); }
-    void Colour(float r, float g, float b, float a) { Colour(r, g, b, a, 4); }
-    void Colour(float r, float g, float b, float a, int size) {
+    void Color(float r, float g, float b) { Color(r, g, b, 1, 3); }
+    void Color(float r, float g, float b, float a) { Color(r, g, b, a, 4); }
+    void Color(float r, float g, float b, float a, int size) {
         const float color[4] = {r, g, b, a};
         if (open) {
             open->colorSize = size;

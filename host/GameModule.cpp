@@ -10,37 +10,37 @@ GameModule::~GameModule() { Unload(); }
 
 std::string GameModule::Load(const std::string& path) {
     Unload();
-    handle_ = dlopen(path.c_str(), RTLD_NOW | RTLD_LOCAL);
-    if (!handle_) return std::string("cannot load ") + path + ": " + dlerror();
-    factory_ = reinterpret_cast<CreateInterfaceFn>(dlsym(handle_, "CreateInterface"));
-    if (!factory_) return path + " does not export CreateInterface";
-    shared_ = static_cast<IHXShared*>(factory_(HXSHARED_INTERFACE_VERSION, nullptr));
-    server_ = static_cast<ISoundSystem*>(factory_(SOUNDSYSTEM_SERVER_VERSION, nullptr));
-    client_ = static_cast<ISoundSystem*>(factory_(SOUNDSYSTEM_CLIENT_VERSION, nullptr));
-    overlay_ = static_cast<IDebugOverlay*>(factory_(DEBUGOVERLAY_INTERFACE_VERSION, nullptr));
-    if (!shared_ || !server_ || !client_ || !overlay_) return path + " lacks one of its four services";
+    m_handle = dlopen(path.c_str(), RTLD_NOW | RTLD_LOCAL);
+    if (!m_handle) return std::string("cannot load ") + path + ": " + dlerror();
+    m_factory = reinterpret_cast<CreateInterfaceFn>(dlsym(m_handle, "CreateInterface"));
+    if (!m_factory) return path + " does not export CreateInterface";
+    m_shared = static_cast<IHXShared*>(m_factory(HXSHARED_INTERFACE_VERSION, nullptr));
+    m_server = static_cast<ISoundSystem*>(m_factory(SOUNDSYSTEM_SERVER_VERSION, nullptr));
+    m_client = static_cast<ISoundSystem*>(m_factory(SOUNDSYSTEM_CLIENT_VERSION, nullptr));
+    m_overlay = static_cast<IDebugOverlay*>(m_factory(DEBUGOVERLAY_INTERFACE_VERSION, nullptr));
+    if (!m_shared || !m_server || !m_client || !m_overlay) return path + " lacks one of its four services";
     return {};
 }
 
 void GameModule::Unload() {
-    if (handle_) dlclose(handle_);
-    handle_ = nullptr;
-    factory_ = nullptr;
-    shared_ = nullptr;
-    server_ = client_ = nullptr;
-    overlay_ = nullptr;
+    if (m_handle) dlclose(m_handle);
+    m_handle = nullptr;
+    m_factory = nullptr;
+    m_shared = nullptr;
+    m_server = m_client = nullptr;
+    m_overlay = nullptr;
 }
 
 void GameModule::ConnectServer() {
     auto& host = HostSimulator::Get();
-    shared_->ConnectConsole(host.ConsoleTable());
-    shared_->ConnectServerEngine(host.ServerTable());
+    m_shared->ConnectConsole(host.ConsoleTable());
+    m_shared->ConnectServerEngine(host.ServerTable());
 }
 
 void GameModule::ConnectClient() {
     auto& host = HostSimulator::Get();
-    shared_->ConnectConsole(host.ConsoleTable());
-    shared_->ConnectClientEngine(host.ClientTable());
+    m_shared->ConnectConsole(host.ConsoleTable());
+    m_shared->ConnectClientEngine(host.ClientTable());
 }
 
 }  // namespace hxsim

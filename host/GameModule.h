@@ -28,20 +28,20 @@ public:
     void ConnectServer();
     void ConnectClient();
 
-    void* Handle() const { return handle_; }
-    CreateInterfaceFn Factory() const { return factory_; }
-    IHXShared* Shared() const { return shared_; }
-    ISoundSystem* Server() const { return server_; }
-    ISoundSystem* Client() const { return client_; }
-    IDebugOverlay* Overlay() const { return overlay_; }
+    void* Handle() const { return m_handle; }
+    CreateInterfaceFn Factory() const { return m_factory; }
+    IHXShared* Shared() const { return m_shared; }
+    ISoundSystem* Server() const { return m_server; }
+    ISoundSystem* Client() const { return m_client; }
+    IDebugOverlay* Overlay() const { return m_overlay; }
 
 private:
-    void* handle_ = nullptr;
-    CreateInterfaceFn factory_ = nullptr;
-    IHXShared* shared_ = nullptr;
-    ISoundSystem* server_ = nullptr;
-    ISoundSystem* client_ = nullptr;
-    IDebugOverlay* overlay_ = nullptr;
+    void* m_handle = nullptr;
+    CreateInterfaceFn m_factory = nullptr;
+    IHXShared* m_shared = nullptr;
+    ISoundSystem* m_server = nullptr;
+    ISoundSystem* m_client = nullptr;
+    IDebugOverlay* m_overlay = nullptr;
 };
 
 }  // namespace hxsim

@@ -30,43 +30,43 @@ void* HostSimulator::ServerTable() { return TheTables().server.data(); }
 void* HostSimulator::ClientTable() { return TheTables().client.data(); }
 
 void HostSimulator::Reset() {
-    prints_.clear();
-    altPrints_.clear();
-    allPrints_.clear();
-    messageIds_.clear();
-    messageNames_.clear();
-    eventIndices_.clear();
-    eventNames_.clear();
-    messageOpen_ = false;
-    current_ = SentMessage{};
-    sent_.clear();
-    playbacks_.clear();
-    deliveredMessages_ = deliveredEvents_ = 0;
-    bytesSent_ = 0;
-    messageHooks_.clear();
-    eventHooks_.clear();
-    messageHookCalls_ = eventHookCalls_ = 0;
-    entities_.clear();
-    conVars_.clear();
-    conVarLookups_ = 0;
-    time_ = 0.0f;
-    queuedInts_.clear();
-    queuedFloats_.clear();
-    randomRequests_.clear();
+    m_prints.clear();
+    m_altPrints.clear();
+    m_allPrints.clear();
+    m_messageIds.clear();
+    m_messageNames.clear();
+    m_eventIndices.clear();
+    m_eventNames.clear();
+    m_messageOpen = false;
+    m_current = SentMessage{};
+    m_sent.clear();
+    m_playbacks.clear();
+    m_deliveredMessages = m_deliveredEvents = 0;
+    m_bytesSent = 0;
+    m_messageHooks.clear();
+    m_eventHooks.clear();
+    m_messageHookCalls = m_eventHookCalls = 0;
+    m_entities.clear();
+    m_conVars.clear();
+    m_conVarLookups = 0;
+    m_time = 0.0f;
+    m_queuedInts.clear();
+    m_queuedFloats.clear();
+    m_randomRequests.clear();
     SeedRandom(1);
     SetConVar("volume", 1.0f);
     SetConVar("suitvolume", 1.0f);
     // The local player exists from the start, as entity 1 at the origin.
     SetEntity(1, 0, 0, 0, 0);
-    localPlayer_ = 1;
+    m_localPlayer = 1;
 }
 
-void HostSimulator::SetEcho(bool echo) { echo_ = echo; }
+void HostSimulator::SetEcho(bool echo) { m_echo = echo; }
 
 void HostSimulator::OnPrint(int entry, const std::string& text) {
-    (entry == 1 ? prints_ : altPrints_).push_back(text);
-    allPrints_.push_back(text);
-    if (echo_) {
+    (entry == 1 ? m_prints : m_altPrints).push_back(text);
+    m_allPrints.push_back(text);
+    if (m_echo) {
         std::fputs(text.c_str(), stdout);
         std::fflush(stdout);
     }
@@ -74,102 +74,102 @@ void HostSimulator::OnPrint(int entry, const std::string& text) {
 
 std::string HostSimulator::AllPrints() const {
     std::string all;
-    for (const auto& p : allPrints_) all += p;
+    for (const auto& p : m_allPrints) all += p;
     return all;
 }
 
 bool HostSimulator::Printed(const std::string& text) const {
-    return std::find(allPrints_.begin(), allPrints_.end(), text) != allPrints_.end();
+    return std::find(m_allPrints.begin(), m_allPrints.end(), text) != m_allPrints.end();
 }
 
 void HostSimulator::ClearPrints() {
-    prints_.clear();
-    altPrints_.clear();
-    allPrints_.clear();
+    m_prints.clear();
+    m_altPrints.clear();
+    m_allPrints.clear();
 }
 
 void HostSimulator::ClearSent() {
-    sent_.clear();
-    playbacks_.clear();
-    deliveredMessages_ = deliveredEvents_ = 0;
-    bytesSent_ = 0;
+    m_sent.clear();
+    m_playbacks.clear();
+    m_deliveredMessages = m_deliveredEvents = 0;
+    m_bytesSent = 0;
 }
 
 // ---- server side ----
 
 int HostSimulator::OnRegisterMessage(const char* name, int) {
     std::string key = name ? name : "";
-    auto it = messageIds_.find(key);
-    if (it != messageIds_.end()) return it->second;
-    int id = 64 + static_cast<int>(messageIds_.size());  // ids below 64 belong to the engine
-    messageIds_[key] = id;
-    messageNames_[id] = key;
+    auto it = m_messageIds.find(key);
+    if (it != m_messageIds.end()) return it->second;
+    int id = 64 + static_cast<int>(m_messageIds.size());  // ids below 64 belong to the engine
+    m_messageIds[key] = id;
+    m_messageNames[id] = key;
     return id;
 }
 
 unsigned short HostSimulator::OnPrecacheEvent(int, const char* name) {
     std::string key = name ? name : "";
-    auto it = eventIndices_.find(key);
-    if (it != eventIndices_.end()) return it->second;
-    auto index = static_cast<unsigned short>(1 + eventIndices_.size());
-    eventIndices_[key] = index;
-    eventNames_[index] = key;
+    auto it = m_eventIndices.find(key);
+    if (it != m_eventIndices.end()) return it->second;
+    auto index = static_cast<unsigned short>(1 + m_eventIndices.size());
+    m_eventIndices[key] = index;
+    m_eventNames[index] = key;
     return index;
 }
 
 void HostSimulator::OnBeginMessage(int destination, int id, const float* origin, void* entity) {
-    if (messageOpen_) {
+    if (m_messageOpen) {
         std::fprintf(stderr, "host simulator: BeginUserMessage while a message is open\n");
         std::abort();
     }
-    messageOpen_ = true;
-    current_ = SentMessage{};
-    current_.destination = destination;
-    current_.id = id;
-    auto name = messageNames_.find(id);
-    current_.name = name == messageNames_.end() ? "" : name->second;
-    current_.hasOrigin = origin != nullptr;
-    if (origin) std::copy(origin, origin + 3, current_.origin);
-    current_.entityArgumentNull = entity == nullptr;
+    m_messageOpen = true;
+    m_current = SentMessage{};
+    m_current.destination = destination;
+    m_current.id = id;
+    auto name = m_messageNames.find(id);
+    m_current.name = name == m_messageNames.end() ? "" : name->second;
+    m_current.hasOrigin = origin != nullptr;
+    if (origin) std::copy(origin, origin + 3, m_current.origin);
+    m_current.entityArgumentNull = entity == nullptr;
 }
 
 void HostSimulator::OnEndMessage() {
-    if (!messageOpen_) {
+    if (!m_messageOpen) {
         std::fprintf(stderr, "host simulator: EndUserMessage without BeginUserMessage\n");
         std::abort();
     }
-    messageOpen_ = false;
-    bytesSent_ += current_.body.size();
-    sent_.push_back(current_);
+    m_messageOpen = false;
+    m_bytesSent += m_current.body.size();
+    m_sent.push_back(m_current);
 }
 
 void HostSimulator::OnWriteByte(int value) {
-    if (!messageOpen_) std::abort();
-    current_.body.push_back(static_cast<std::uint8_t>(value & 0xFF));
+    if (!m_messageOpen) std::abort();
+    m_current.body.push_back(static_cast<std::uint8_t>(value & 0xFF));
 }
 
 void HostSimulator::OnWriteInt32(int value) {
-    if (!messageOpen_) std::abort();
+    if (!m_messageOpen) std::abort();
     auto v = static_cast<std::uint32_t>(value);
-    for (int i = 0; i < 4; ++i) current_.body.push_back(static_cast<std::uint8_t>(v >> (8 * i)));
+    for (int i = 0; i < 4; ++i) m_current.body.push_back(static_cast<std::uint8_t>(v >> (8 * i)));
 }
 
 void HostSimulator::OnWriteString(const char* text) {
-    if (!messageOpen_) std::abort();
+    if (!m_messageOpen) std::abort();
     if (text)
-        for (const char* c = text; *c; ++c) current_.body.push_back(static_cast<std::uint8_t>(*c));
-    current_.body.push_back(0);
+        for (const char* c = text; *c; ++c) m_current.body.push_back(static_cast<std::uint8_t>(*c));
+    m_current.body.push_back(0);
 }
 
 void* HostSimulator::OnEntityHandle(int entity) {
-    auto [it, inserted] = entityHandles_.emplace(entity, entity);
+    auto [it, inserted] = m_entityHandles.emplace(entity, entity);
     return &it->second;
 }
 
 void HostSimulator::OnPlayback(const EventPlayback& playback) {
     EventPlayback p = playback;
     p.invokerEntity = p.invoker ? *static_cast<int*>(p.invoker) : 0;
-    playbacks_.push_back(p);
+    m_playbacks.push_back(p);
 }
 
 // ---- delivery ----
@@ -177,16 +177,16 @@ void HostSimulator::OnPlayback(const EventPlayback& playback) {
 int HostSimulator::Pump() {
     int delivered = 0;
     // Messages and events go out in the order they were made.
-    while (deliveredMessages_ < sent_.size() || deliveredEvents_ < playbacks_.size()) {
-        if (deliveredMessages_ < sent_.size()) {
-            SentMessage m = sent_[deliveredMessages_++];
+    while (m_deliveredMessages < m_sent.size() || m_deliveredEvents < m_playbacks.size()) {
+        if (m_deliveredMessages < m_sent.size()) {
+            SentMessage m = m_sent[m_deliveredMessages++];
             DeliverMessage(m.name, m.body);
             ++delivered;
         }
-        if (deliveredEvents_ < playbacks_.size()) {
-            EventPlayback e = playbacks_[deliveredEvents_++];
-            auto name = eventNames_.find(e.eventIndex);
-            DeliverEvent(name == eventNames_.end() ? "" : name->second, e.invokerEntity,
+        if (m_deliveredEvents < m_playbacks.size()) {
+            EventPlayback e = m_playbacks[m_deliveredEvents++];
+            auto name = m_eventNames.find(e.eventIndex);
+            DeliverEvent(name == m_eventNames.end() ? "" : name->second, e.invokerEntity,
                          e.origin[0], e.origin[1], e.origin[2], e.iparam1);
             ++delivered;
         }
@@ -195,8 +195,8 @@ int HostSimulator::Pump() {
 }
 
 int HostSimulator::DeliverMessage(const std::string& name, const std::vector<std::uint8_t>& body) {
-    auto hook = messageHooks_.find(name);
-    if (hook == messageHooks_.end()) return 0;
+    auto hook = m_messageHooks.find(name);
+    if (hook == m_messageHooks.end()) return 0;
     // The handler gets its own copy, exactly body.size() bytes long.
     std::vector<std::uint8_t> copy(body);
     return hook->second(name.c_str(), static_cast<int>(copy.size()), copy.empty() ? nullptr : copy.data());
@@ -204,8 +204,8 @@ int HostSimulator::DeliverMessage(const std::string& name, const std::vector<std
 
 void HostSimulator::DeliverEvent(const std::string& name, int entity, float x, float y, float z,
                                  int iparam1) {
-    auto hook = eventHooks_.find(name);
-    if (hook == eventHooks_.end()) return;
+    auto hook = m_eventHooks.find(name);
+    if (hook == m_eventHooks.end()) return;
     hx::host::EventRecord record{};
     record.entity = entity;
     record.origin = {x, y, z};
@@ -216,57 +216,57 @@ void HostSimulator::DeliverEvent(const std::string& name, int entity, float x, f
 // ---- client side ----
 
 int HostSimulator::OnHookMessage(const char* name, int (*handler)(const char*, int, void*)) {
-    ++messageHookCalls_;
-    messageHooks_[name ? name : ""] = handler;  // a second hook replaces the first
+    ++m_messageHookCalls;
+    m_messageHooks[name ? name : ""] = handler;  // a second hook replaces the first
     return 1;
 }
 
 void HostSimulator::OnHookEvent(const char* name, void (*callback)(void*)) {
-    ++eventHookCalls_;
-    eventHooks_[name ? name : ""] = callback;
+    ++m_eventHookCalls;
+    m_eventHooks[name ? name : ""] = callback;
 }
 
-bool HostSimulator::HasMessageHook(const std::string& name) const { return messageHooks_.count(name) > 0; }
-bool HostSimulator::HasEventHook(const std::string& name) const { return eventHooks_.count(name) > 0; }
+bool HostSimulator::HasMessageHook(const std::string& name) const { return m_messageHooks.count(name) > 0; }
+bool HostSimulator::HasEventHook(const std::string& name) const { return m_eventHooks.count(name) > 0; }
 
 void HostSimulator::SetEntity(int index, float x, float y, float z, std::int32_t compareValue) {
-    auto& record = entities_[index];
+    auto& record = m_entities[index];
     record = hx::host::EntityRecord{};
     record.origin = {x, y, z};
     record.compareValue = compareValue;
 }
 
 void HostSimulator::SetEntityOrigin(int index, float x, float y, float z) {
-    auto it = entities_.find(index);
-    if (it == entities_.end()) return SetEntity(index, x, y, z, 0);
+    auto it = m_entities.find(index);
+    if (it == m_entities.end()) return SetEntity(index, x, y, z, 0);
     it->second.origin = {x, y, z};
 }
 
 void HostSimulator::SetEntityCompareValue(int index, std::int32_t value) {
-    auto it = entities_.find(index);
-    if (it == entities_.end()) return SetEntity(index, 0, 0, 0, value);
+    auto it = m_entities.find(index);
+    if (it == m_entities.end()) return SetEntity(index, 0, 0, 0, value);
     it->second.compareValue = value;
 }
 
-void HostSimulator::RemoveEntity(int index) { entities_.erase(index); }
+void HostSimulator::RemoveEntity(int index) { m_entities.erase(index); }
 
 void* HostSimulator::EntityRecord(int index) {
-    auto it = entities_.find(index);
-    return it == entities_.end() ? nullptr : &it->second;
+    auto it = m_entities.find(index);
+    return it == m_entities.end() ? nullptr : &it->second;
 }
 
 void HostSimulator::SetLocalPlayer(int entityIndex) {
-    if (!entities_.count(entityIndex)) SetEntity(entityIndex, 0, 0, 0, 0);
-    localPlayer_ = entityIndex;
+    if (!m_entities.count(entityIndex)) SetEntity(entityIndex, 0, 0, 0, 0);
+    m_localPlayer = entityIndex;
 }
 
-void HostSimulator::ClearLocalPlayer() { localPlayer_ = -1; }
+void HostSimulator::ClearLocalPlayer() { m_localPlayer = -1; }
 
-void* HostSimulator::OnLocalPlayer() { return localPlayer_ < 0 ? nullptr : EntityRecord(localPlayer_); }
+void* HostSimulator::OnLocalPlayer() { return m_localPlayer < 0 ? nullptr : EntityRecord(m_localPlayer); }
 
 void* HostSimulator::OnEntityRecordByIndex(int entity) { return EntityRecord(entity); }
 
-void HostSimulator::SeedRandom(std::uint32_t seed) { randomState_ = 0x9E3779B97F4A7C15ULL ^ seed; }
+void HostSimulator::SeedRandom(std::uint32_t seed) { m_randomState = 0x9E3779B97F4A7C15ULL ^ seed; }
 
 namespace {
 // splitmix64: small, fast and the same on every machine.
@@ -280,65 +280,65 @@ std::uint64_t NextRandom(std::uint64_t& state) {
 
 float HostSimulator::OnRandomFloat(float low, float high) {
     float result;
-    if (!queuedFloats_.empty()) {
-        result = queuedFloats_.front();
-        queuedFloats_.erase(queuedFloats_.begin());
+    if (!m_queuedFloats.empty()) {
+        result = m_queuedFloats.front();
+        m_queuedFloats.erase(m_queuedFloats.begin());
     } else {
-        double unit = static_cast<double>(NextRandom(randomState_) >> 11) * 0x1.0p-53;
+        double unit = static_cast<double>(NextRandom(m_randomState) >> 11) * 0x1.0p-53;
         result = static_cast<float>(low + (static_cast<double>(high) - low) * unit);
     }
-    randomRequests_.push_back({true, low, high, result});
+    m_randomRequests.push_back({true, low, high, result});
     return result;
 }
 
 int HostSimulator::OnRandomInt(int low, int high) {
     int result;
-    if (!queuedInts_.empty()) {
-        result = queuedInts_.front();
-        queuedInts_.erase(queuedInts_.begin());
+    if (!m_queuedInts.empty()) {
+        result = m_queuedInts.front();
+        m_queuedInts.erase(m_queuedInts.begin());
         result = std::clamp(result, std::min(low, high), std::max(low, high));
     } else if (high <= low) {
         result = low;
     } else {
         auto span = static_cast<std::uint64_t>(static_cast<std::int64_t>(high) - low + 1);
-        result = static_cast<int>(low + static_cast<std::int64_t>(NextRandom(randomState_) % span));
+        result = static_cast<int>(low + static_cast<std::int64_t>(NextRandom(m_randomState) % span));
     }
-    randomRequests_.push_back({false, static_cast<double>(low), static_cast<double>(high),
+    m_randomRequests.push_back({false, static_cast<double>(low), static_cast<double>(high),
                                static_cast<double>(result)});
     return result;
 }
 
 void HostSimulator::SetConVar(const std::string& name, float value) {
-    conVars_[name].value = value;  // a new record starts zeroed
+    m_conVars[name].value = value;  // a new record starts zeroed
 }
 
-void HostSimulator::RemoveConVar(const std::string& name) { conVars_.erase(name); }
+void HostSimulator::RemoveConVar(const std::string& name) { m_conVars.erase(name); }
 
 void* HostSimulator::OnFindConVar(const char* name) {
-    ++conVarLookups_;
-    auto it = conVars_.find(name ? name : "");
-    return it == conVars_.end() ? nullptr : &it->second;
+    ++m_conVarLookups;
+    auto it = m_conVars.find(name ? name : "");
+    return it == m_conVars.end() ? nullptr : &it->second;
 }
 
 // ---- file system ----
 
 void HostSimulator::SetGameDirectory(const std::string& dir) {
-    gameDirectory_ = dir;
+    m_gameDirectory = dir;
     PushFileSystemGameDirectory();
 }
 
 bool HostSimulator::LoadFileSystemModule(const std::string& path) {
-    fileSystemModule_ = dlopen(path.c_str(), RTLD_NOW | RTLD_GLOBAL);
-    if (!fileSystemModule_) return false;
+    m_fileSystemModule = dlopen(path.c_str(), RTLD_NOW | RTLD_GLOBAL);
+    if (!m_fileSystemModule) return false;
     PushFileSystemGameDirectory();
     return true;
 }
 
 void HostSimulator::PushFileSystemGameDirectory() {
-    if (!fileSystemModule_) return;
+    if (!m_fileSystemModule) return;
     using SetDirFn = void (*)(const char*);
-    if (auto set = reinterpret_cast<SetDirFn>(dlsym(fileSystemModule_, "FileSystem_SetGameDirectory")))
-        set(gameDirectory_.c_str());
+    if (auto set = reinterpret_cast<SetDirFn>(dlsym(m_fileSystemModule, "FileSystem_SetGameDirectory")))
+        set(m_gameDirectory.c_str());
 }
 
 }  // namespace hxsim

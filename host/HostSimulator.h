@@ -57,18 +57,18 @@ public:
 
     // Console.
     void SetEcho(bool echo);
-    const std::vector<std::string>& Prints() const { return prints_; }      // entry 1
-    const std::vector<std::string>& AltPrints() const { return altPrints_; }  // entry 2
+    const std::vector<std::string>& Prints() const { return m_prints; }      // entry 1
+    const std::vector<std::string>& AltPrints() const { return m_altPrints; }  // entry 2
     std::string AllPrints() const;  // entry 1 and 2 interleaved, in order
     bool Printed(const std::string& text) const;  // any entry-1 or entry-2 print equal to text
     void ClearPrints();
 
     // Server side.
-    const std::map<std::string, int>& RegisteredMessages() const { return messageIds_; }
-    const std::map<std::string, unsigned short>& PrecachedEvents() const { return eventIndices_; }
-    const std::vector<SentMessage>& SentMessages() const { return sent_; }
-    const std::vector<EventPlayback>& Playbacks() const { return playbacks_; }
-    std::uint64_t BytesSent() const { return bytesSent_; }
+    const std::map<std::string, int>& RegisteredMessages() const { return m_messageIds; }
+    const std::map<std::string, unsigned short>& PrecachedEvents() const { return m_eventIndices; }
+    const std::vector<SentMessage>& SentMessages() const { return m_sent; }
+    const std::vector<EventPlayback>& Playbacks() const { return m_playbacks; }
+    std::uint64_t BytesSent() const { return m_bytesSent; }
     void ClearSent();
 
     // Delivery of everything sent since the last pump to the client's hooks.
@@ -78,8 +78,8 @@ public:
     // Client side.
     bool HasMessageHook(const std::string& name) const;
     bool HasEventHook(const std::string& name) const;
-    int MessageHookCount() const { return messageHookCalls_; }
-    int EventHookCount() const { return eventHookCalls_; }
+    int MessageHookCount() const { return m_messageHookCalls; }
+    int EventHookCount() const { return m_eventHookCalls; }
     // Deliver a raw user message body or event record directly.
     int DeliverMessage(const std::string& name, const std::vector<std::uint8_t>& body);
     void DeliverEvent(const std::string& name, int entity, float x, float y, float z, int iparam1);
@@ -93,23 +93,23 @@ public:
     void SetLocalPlayer(int entityIndex);
     void ClearLocalPlayer();
 
-    void SetTime(float time) { time_ = time; }
-    void AdvanceTime(float dt) { time_ += dt; }
-    float Time() const { return time_; }
+    void SetTime(float time) { m_time = time; }
+    void AdvanceTime(float dt) { m_time += dt; }
+    float Time() const { return m_time; }
 
     void SeedRandom(std::uint32_t seed);
     // Results to give before falling back on the generator (clamped to bounds).
-    void QueueRandomInt(int value) { queuedInts_.push_back(value); }
-    void QueueRandomFloat(float value) { queuedFloats_.push_back(value); }
-    const std::vector<RandomRequest>& RandomRequests() const { return randomRequests_; }
-    void ClearRandomRequests() { randomRequests_.clear(); }
+    void QueueRandomInt(int value) { m_queuedInts.push_back(value); }
+    void QueueRandomFloat(float value) { m_queuedFloats.push_back(value); }
+    const std::vector<RandomRequest>& RandomRequests() const { return m_randomRequests; }
+    void ClearRandomRequests() { m_randomRequests.clear(); }
 
     void SetGameDirectory(const std::string& dir);
-    const std::string& GameDirectory() const { return gameDirectory_; }
+    const std::string& GameDirectory() const { return m_gameDirectory; }
 
     void SetConVar(const std::string& name, float value);
     void RemoveConVar(const std::string& name);
-    int ConVarLookups() const { return conVarLookups_; }
+    int ConVarLookups() const { return m_conVarLookups; }
 
     // Loads the host's file system module by path, as the engine does before
     // any game module starts, and points it at the game directory.
@@ -132,43 +132,43 @@ public:
     void* OnEntityRecordByIndex(int entity);
     float OnRandomFloat(float low, float high);
     int OnRandomInt(int low, int high);
-    const char* OnGameDirectory() const { return gameDirectory_.c_str(); }
+    const char* OnGameDirectory() const { return m_gameDirectory.c_str(); }
     void* OnFindConVar(const char* name);
 
 private:
     HostSimulator();
     void PushFileSystemGameDirectory();
 
-    bool echo_ = false;
-    std::vector<std::string> prints_, altPrints_, allPrints_;
+    bool m_echo = false;
+    std::vector<std::string> m_prints, m_altPrints, m_allPrints;
 
-    std::map<std::string, int> messageIds_;
-    std::map<int, std::string> messageNames_;
-    std::map<std::string, unsigned short> eventIndices_;
-    std::map<unsigned short, std::string> eventNames_;
-    bool messageOpen_ = false;
-    SentMessage current_;
-    std::vector<SentMessage> sent_;
-    std::vector<EventPlayback> playbacks_;
-    std::size_t deliveredMessages_ = 0, deliveredEvents_ = 0;
-    std::uint64_t bytesSent_ = 0;
+    std::map<std::string, int> m_messageIds;
+    std::map<int, std::string> m_messageNames;
+    std::map<std::string, unsigned short> m_eventIndices;
+    std::map<unsigned short, std::string> m_eventNames;
+    bool m_messageOpen = false;
+    SentMessage m_current;
+    std::vector<SentMessage> m_sent;
+    std::vector<EventPlayback> m_playbacks;
+    std::size_t m_deliveredMessages = 0, m_deliveredEvents = 0;
+    std::uint64_t m_bytesSent = 0;
 
-    std::map<std::string, int (*)(const char*, int, void*)> messageHooks_;
-    std::map<std::string, void (*)(void*)> eventHooks_;
-    int messageHookCalls_ = 0, eventHookCalls_ = 0;
+    std::map<std::string, int (*)(const char*, int, void*)> m_messageHooks;
+    std::map<std::string, void (*)(void*)> m_eventHooks;
+    int m_messageHookCalls = 0, m_eventHookCalls = 0;
 
-    std::map<int, hx::host::EntityRecord> entities_;  // nodes stay put: the library holds their addresses
-    std::map<int, int> entityHandles_;  // handle storage: index -> index
-    std::map<std::string, hx::host::ConVarRecord> conVars_;
-    int conVarLookups_ = 0;
-    int localPlayer_ = -1;
-    float time_ = 0.0f;
-    std::uint64_t randomState_ = 1;
-    std::vector<int> queuedInts_;
-    std::vector<float> queuedFloats_;
-    std::vector<RandomRequest> randomRequests_;
-    std::string gameDirectory_ = ".";
-    void* fileSystemModule_ = nullptr;
+    std::map<int, hx::host::EntityRecord> m_entities;  // nodes stay put: the library holds their addresses
+    std::map<int, int> m_entityHandles;  // handle storage: index -> index
+    std::map<std::string, hx::host::ConVarRecord> m_conVars;
+    int m_conVarLookups = 0;
+    int m_localPlayer = -1;
+    float m_time = 0.0f;
+    std::uint64_t m_randomState = 1;
+    std::vector<int> m_queuedInts;
+    std::vector<float> m_queuedFloats;
+    std::vector<RandomRequest> m_randomRequests;
+    std::string m_gameDirectory = ".";
+    void* m_fileSystemModule = nullptr;
 };
 
 }  // namespace hxsim

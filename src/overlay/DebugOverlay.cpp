@@ -10,15 +10,15 @@ namespace hx {
 
 template <class Item>
 Item* CDebugOverlay::Queue(float duration) {
-    if (addingDisabled || !ready) return nullptr;
+    if (m_addingDisabled || !m_ready) return nullptr;
     Item* item = CreateOverlayItem<Item>();
     item->drawOnce = !(duration > kOverlayDrawOnceDuration);
     item->expiry = static_cast<float>(OverlayClock::Now() + duration);
-    items.PushFront(item);
+    m_items.PushFront(item);
     return item;
 }
 
-void CDebugOverlay::SetAddingDisabled(bool disabled) { addingDisabled = disabled; }
+void CDebugOverlay::SetAddingDisabled(bool disabled) { m_addingDisabled = disabled; }
 
 void CDebugOverlay::AddBox(const Vector3& origin, const Vector3& mins, const Vector3& maxs,
                            const Vector3& angles, unsigned int r, unsigned int g, unsigned int b,
@@ -28,7 +28,7 @@ void CDebugOverlay::AddBox(const Vector3& origin, const Vector3& mins, const Vec
         box->mins = mins;
         box->maxs = maxs;
         box->angles = angles;
-        box->colour = {r, g, b, a};
+        box->color = {r, g, b, a};
         box->wireframe = wireframe;
     }
 }
@@ -41,7 +41,7 @@ void CDebugOverlay::AddSphere(const Vector3& centre, float radius, int slices, i
         sphere->radius = radius;
         sphere->slices = slices;
         sphere->stacks = stacks;
-        sphere->colour = {r, g, b, a};
+        sphere->color = {r, g, b, a};
         sphere->wireframe = wireframe;
     }
 }
@@ -53,7 +53,7 @@ void CDebugOverlay::AddTriangle(const Vector3& p0, const Vector3& p1, const Vect
         triangle->points[0] = p0;
         triangle->points[1] = p1;
         triangle->points[2] = p2;
-        triangle->colour = {r, g, b, a};
+        triangle->color = {r, g, b, a};
     }
 }
 
@@ -65,7 +65,7 @@ void CDebugOverlay::AddMesh(const Vector3& origin, const Vector3& angles, const 
         mesh->angles = angles;
         mesh->vertices = vertices;  // read again at every Draw, never copied
         mesh->vertexCount = vertexCount;
-        mesh->colour = {r, g, b, a};
+        mesh->color = {r, g, b, a};
     }
 }
 
@@ -74,7 +74,7 @@ void CDebugOverlay::AddLine(const Vector3& start, const Vector3& end, unsigned i
     if (auto* line = Queue<OverlayLine>(duration)) {
         line->start = start;
         line->end = end;
-        line->colour = {r, g, b, a};
+        line->color = {r, g, b, a};
     }
 }
 
@@ -86,7 +86,7 @@ void CDebugOverlay::AddTwoPointItem(const Vector3& p0, const Vector3& p1, const 
         item->points[1] = p1;
         item->values[0] = v0;
         item->values[1] = v1;
-        item->colour = {r, g, b, a};
+        item->color = {r, g, b, a};
         item->flag = flag;
     }
 }
@@ -99,7 +99,7 @@ void CDebugOverlay::AddArrow(const Vector3& start, const Vector3& end, float wid
         arrow->end = end;
         arrow->width = width;
         arrow->normal = normal;
-        arrow->colour = {r, g, b, a};
+        arrow->color = {r, g, b, a};
     }
 }
 
@@ -108,19 +108,19 @@ void CDebugOverlay::AddArrow(const Vector3& start, const Vector3& end, float wid
 void CDebugOverlay::Init() {
     const GLenum code = glewInit();
     ConsolePrint("glewInit() err = %i\n", static_cast<int>(code));
-    ready = true;
+    m_ready = true;
 }
 
-void CDebugOverlay::Clear() { items.Clear(); }
+void CDebugOverlay::Clear() { m_items.Clear(); }
 
 void CDebugOverlay::Draw() {
     // Additive, set every frame; whether blending is on is the caller's choice.
     glBlendFunc(GL_SRC_ALPHA, GL_ONE);
     OverlayDrawing drawing;
-    items.VisitAndRemove([&](const OverlayItem& item) {
+    m_items.VisitAndRemove([&](const OverlayItem& item) {
         const double now = OverlayClock::Now();
         const bool live = item.drawOnce || now < static_cast<double>(item.expiry);
-        if (live && ready) drawing.Draw(item);
+        if (live && m_ready) drawing.Draw(item);
         return item.drawOnce || !live;  // drawn once, or expired undrawn
     });
 }

@@ -38,7 +38,7 @@ public:
     void Draw() override;
 
     // The queued items, newest first (for inspection; the game has the slots only).
-    const OverlayItemList& Items() const { return items; }
+    const OverlayItemList& Items() const { return m_items; }
 
 private:
     // A new item of the kind, timed and queued as the newest, or null when
@@ -46,9 +46,9 @@ private:
     template <class Item>
     Item* Queue(float duration);
 
-    OverlayItemList items;
-    bool ready = false;
-    bool addingDisabled = false;
+    OverlayItemList m_items;
+    bool m_ready = false;
+    bool m_addingDisabled = false;
 };
 
 }  // namespace hx

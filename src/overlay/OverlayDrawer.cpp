@@ -20,8 +20,8 @@ struct GlBackend {
     void Begin(OverlayBatch batch) { glBegin(Mode(batch)); }
     void End() { glEnd(); }
     void Vertex(float x, float y, float z) { glVertex3f(x, y, z); }
-    void Colour(float r, float g, float b) { glColor3f(r, g, b); }
-    void Colour(float r, float g, float b, float a) { glColor4f(r, g, b, a); }
+    void Color(float r, float g, float b) { glColor3f(r, g, b); }
+    void Color(float r, float g, float b, float a) { glColor4f(r, g, b, a); }
     void LineWidth(float width) { glLineWidth(width); }
     void PolygonLines() { glPolygonMode(GL_FRONT_AND_BACK, GL_LINE); }
     void PolygonFill() { glPolygonMode(GL_FRONT_AND_BACK, GL_FILL); }
@@ -30,16 +30,16 @@ struct GlBackend {
 }  // namespace
 
 void OverlayDrawing::Draw(const OverlayItem& item) {
-    if (!texturingOff_) {
+    if (!m_texturingOff) {
         glDisable(GL_TEXTURE_2D);
-        texturingOff_ = true;
+        m_texturingOff = true;
     }
     GlBackend gl;
     EmitOverlayShape(gl, item);
 }
 
 OverlayDrawing::~OverlayDrawing() {
-    if (texturingOff_) glEnable(GL_TEXTURE_2D);
+    if (m_texturingOff) glEnable(GL_TEXTURE_2D);
 }
 
 }  // namespace hx

@@ -4,7 +4,7 @@
 //   - GL_TEXTURE_2D enabled (it is disabled while items are drawn);
 //   - line width 2.5 after a line, a two-point item or an arrow;
 //   - polygon mode GL_FILL for front and back after a box or a sphere;
-//   - the current colour of the last item drawn.
+//   - the current color of the last item drawn.
 #pragma once
 
 #include "overlay/OverlayItem.h"
@@ -26,7 +26,7 @@ public:
     void Draw(const OverlayItem& item);
 
 private:
-    bool texturingOff_ = false;
+    bool m_texturingOff = false;
 };
 
 }  // namespace hx

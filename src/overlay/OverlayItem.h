@@ -20,7 +20,7 @@ enum OverlayItemKind : std::int32_t {
 };
 
 // Components on a 0 to 255 scale, as the caller gave them.
-struct OverlayColour {
+struct OverlayColor {
     std::uint32_t r, g, b, a;
 };
 
@@ -36,7 +36,7 @@ struct OverlayBox : OverlayItem {
     static constexpr std::int32_t kKind = kOverlayBox;
     Vector3 origin, mins, maxs;
     Vector3 angles;  // pitch, yaw, roll in degrees
-    OverlayColour colour;
+    OverlayColor color;
     bool wireframe;
 };
 
@@ -45,20 +45,20 @@ struct OverlaySphere : OverlayItem {
     Vector3 centre;
     float radius;
     std::int32_t slices, stacks;
-    OverlayColour colour;
+    OverlayColor color;
     bool wireframe;
 };
 
 struct OverlayLine : OverlayItem {
     static constexpr std::int32_t kKind = kOverlayLine;
     Vector3 start, end;
-    OverlayColour colour;
+    OverlayColor color;
 };
 
 struct OverlayTriangle : OverlayItem {
     static constexpr std::int32_t kKind = kOverlayTriangle;
     Vector3 points[3];
-    OverlayColour colour;
+    OverlayColor color;
 };
 
 // Refers to the caller's vertices: they must outlive the item unchanged.
@@ -67,7 +67,7 @@ struct OverlayMesh : OverlayItem {
     Vector3 origin, angles;
     const Vector3* vertices;
     std::int32_t vertexCount;
-    OverlayColour colour;
+    OverlayColor color;
 };
 
 // Recorded in full; drawn as an empty line batch (nothing shows).
@@ -75,7 +75,7 @@ struct OverlayTwoPoint : OverlayItem {
     static constexpr std::int32_t kKind = kOverlayTwoPoint;
     Vector3 points[2];
     float values[2];
-    OverlayColour colour;
+    OverlayColor color;
     bool flag;
 };
 
@@ -84,7 +84,7 @@ struct OverlayArrow : OverlayItem {
     Vector3 start, end;
     float width;
     Vector3 normal;
-    OverlayColour colour;
+    OverlayColor color;
 };
 
 template <class Item>

@@ -3,8 +3,8 @@
 namespace hx {
 
 void OverlayItemList::Clear() noexcept {
-    while (OverlayItem* item = head_) {
-        head_ = item->next;
+    while (OverlayItem* item = m_head) {
+        m_head = item->next;
         ReleaseOverlayItem(item);
     }
 }

@@ -13,12 +13,12 @@ public:
     OverlayItemList(const OverlayItemList&) = delete;
     OverlayItemList& operator=(const OverlayItemList&) = delete;
 
-    bool Empty() const noexcept { return head_ == nullptr; }
+    bool Empty() const noexcept { return m_head == nullptr; }
 
     // Takes ownership; the item becomes the newest.
     void PushFront(OverlayItem* item) noexcept {
-        item->next = head_;
-        head_ = item;
+        item->next = m_head;
+        m_head = item;
     }
 
     // Releases every item, newest first.
@@ -27,7 +27,7 @@ public:
     // Visits the items newest first, changing nothing.
     template <class Visit>
     void ForEach(Visit&& visit) const {
-        for (const OverlayItem* item = head_; item; item = item->next) visit(*item);
+        for (const OverlayItem* item = m_head; item; item = item->next) visit(*item);
     }
 
     // Visits the items newest first; each one for which visit returns true is
@@ -36,11 +36,11 @@ public:
     template <class Visit>
     void VisitAndRemove(Visit&& visit) {
         OverlayItem* kept = nullptr;
-        OverlayItem* item = head_;
+        OverlayItem* item = m_head;
         while (item) {
             OverlayItem* next = item->next;
             if (visit(*item)) {
-                (kept ? kept->next : head_) = next;
+                (kept ? kept->next : m_head) = next;
                 ReleaseOverlayItem(item);
             } else {
                 kept = item;
@@ -50,7 +50,7 @@ public:
     }
 
 private:
-    OverlayItem* head_ = nullptr;
+    OverlayItem* m_head = nullptr;
 };
 
 }  // namespace hx

@@ -4,7 +4,7 @@
 //
 // A backend provides:
 //   Begin(OverlayBatch), End(), Vertex(x, y, z),
-//   Colour(r, g, b), Colour(r, g, b, a)   components 0 to 1,
+//   Color(r, g, b), Color(r, g, b, a)   components 0 to 1,
 //   LineWidth(width), PolygonLines(), PolygonFill()   for front and back faces.
 #pragma once
 
@@ -17,7 +17,7 @@
 namespace hx {
 
 inline constexpr float kOverlayLineWidth = 2.5f;
-inline constexpr float kOverlayColourScale = 255.0f;
+inline constexpr float kOverlayColorScale = 255.0f;
 inline constexpr double kOverlayPi = 3.141592653589793;
 inline constexpr double kOverlayTwoPi = 6.283185307179586;
 inline constexpr float kOverlayDirectionEpsilon = 1.1920929e-7f;
@@ -32,16 +32,16 @@ void Vertex(Backend& out, const Vector3& p) {
 }
 
 template <class Backend>
-void ColourRgba(Backend& out, const OverlayColour& c) {
-    out.Colour(static_cast<float>(c.r) / kOverlayColourScale, static_cast<float>(c.g) / kOverlayColourScale,
-               static_cast<float>(c.b) / kOverlayColourScale, static_cast<float>(c.a) / kOverlayColourScale);
+void ColorRgba(Backend& out, const OverlayColor& c) {
+    out.Color(static_cast<float>(c.r) / kOverlayColorScale, static_cast<float>(c.g) / kOverlayColorScale,
+               static_cast<float>(c.b) / kOverlayColorScale, static_cast<float>(c.a) / kOverlayColorScale);
 }
 
 // Lines, triangles, meshes and arrows ignore the alpha they were given.
 template <class Backend>
-void ColourRgb(Backend& out, const OverlayColour& c) {
-    out.Colour(static_cast<float>(c.r) / kOverlayColourScale, static_cast<float>(c.g) / kOverlayColourScale,
-               static_cast<float>(c.b) / kOverlayColourScale);
+void ColorRgb(Backend& out, const OverlayColor& c) {
+    out.Color(static_cast<float>(c.r) / kOverlayColorScale, static_cast<float>(c.g) / kOverlayColorScale,
+               static_cast<float>(c.b) / kOverlayColorScale);
 }
 
 inline Vector3 Add(const Vector3& a, const Vector3& b) { return {a.x + b.x, a.y + b.y, a.z + b.z}; }
@@ -67,7 +67,7 @@ void Box(Backend& out, const OverlayBox& box) {
     }
     if (box.wireframe) out.PolygonLines();
     out.Begin(OverlayBatch::kTriangles);
-    ColourRgba(out, box.colour);
+    ColorRgba(out, box.color);
     // A face (f0, f1, f2, f3) is the triangles (f0, f2, f1) and (f0, f3, f2).
     for (const auto& f : kBoxFaces) {
         Vertex(out, corners[f[0]]);
@@ -106,7 +106,7 @@ template <class Backend>
 void Sphere(Backend& out, const OverlaySphere& sphere) {
     if (sphere.wireframe) out.PolygonLines();
     out.Begin(OverlayBatch::kTriangleStrip);
-    ColourRgba(out, sphere.colour);
+    ColorRgba(out, sphere.color);
     // A count of 0 would make the steps infinite and every vertex NaN, so such
     // a sphere is skipped like one with a negative count.
     if (sphere.slices > 0 && sphere.stacks > 0) {
@@ -145,7 +145,7 @@ void Sphere(Backend& out, const OverlaySphere& sphere) {
 template <class Backend>
 void Line(Backend& out, const OverlayLine& line) {
     out.LineWidth(kOverlayLineWidth);
-    ColourRgb(out, line.colour);
+    ColorRgb(out, line.color);
     out.Begin(OverlayBatch::kLines);
     Vertex(out, line.start);
     Vertex(out, line.end);
@@ -156,7 +156,7 @@ void Line(Backend& out, const OverlayLine& line) {
 template <class Backend>
 void Triangle(Backend& out, const OverlayTriangle& triangle) {
     out.Begin(OverlayBatch::kTriangles);
-    ColourRgb(out, triangle.colour);
+    ColorRgb(out, triangle.color);
     for (const Vector3& p : triangle.points) Vertex(out, p);
     out.End();
 }
@@ -164,7 +164,7 @@ void Triangle(Backend& out, const OverlayTriangle& triangle) {
 template <class Backend>
 void Mesh(Backend& out, const OverlayMesh& mesh) {
     out.Begin(OverlayBatch::kTriangles);
-    ColourRgb(out, mesh.colour);
+    ColorRgb(out, mesh.color);
     // Only whole triples are drawn; a null array draws nothing rather than crash.
     const int whole = mesh.vertices ? mesh.vertexCount / 3 * 3 : 0;
     if (whole > 0) {
@@ -207,7 +207,7 @@ void Arrow(Backend& out, const OverlayArrow& arrow) {
                                 shaftLeft};
     out.LineWidth(kOverlayLineWidth);
     out.Begin(OverlayBatch::kLines);
-    ColourRgb(out, arrow.colour);
+    ColorRgb(out, arrow.color);
     for (int k = 0; k < 7; ++k) {
         Vertex(out, outline[k]);
         Vertex(out, outline[k + 1]);

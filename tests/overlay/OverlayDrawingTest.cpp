@@ -234,7 +234,7 @@ TEST_F(OverlayDrawing, TwoPointItemShowsNothing) {
     EXPECT_EQ(width, 2.5f);
 }
 
-TEST_F(OverlayDrawing, ColoursScaleBy255AndOnlyBoxAndSphereUseAlpha) {
+TEST_F(OverlayDrawing, ColorsScaleBy255AndOnlyBoxAndSphereUseAlpha) {
     struct Case {
         const char* kind;
         bool usesAlpha;
@@ -285,11 +285,11 @@ TEST_F(OverlayDrawing, StateLeftBehind) {
     glGetIntegerv(GL_BLEND_DST, &dst);
     EXPECT_EQ(src, GL_SRC_ALPHA);
     EXPECT_EQ(dst, GL_ONE);
-    // The last item drawn (the oldest, the arrow) leaves its colour.
-    GLfloat colour[4] = {0, 0, 0, 0};
-    glGetFloatv(GL_CURRENT_COLOR, colour);
-    EXPECT_EQ(colour[0], 1.0f);
-    EXPECT_EQ(colour[3], 1.0f);
+    // The last item drawn (the oldest, the arrow) leaves its color.
+    GLfloat color[4] = {0, 0, 0, 0};
+    glGetFloatv(GL_CURRENT_COLOR, color);
+    EXPECT_EQ(color[0], 1.0f);
+    EXPECT_EQ(color[3], 1.0f);
 }
 
 TEST_F(OverlayDrawing, EmptyDrawStillSetsTheBlendFunction) {

@@ -21,51 +21,51 @@ std::string ListKey(const std::string& key, const std::vector<std::string>& valu
 }
 
 SoundScript& SoundScript::Attenuation(const std::string& name, const std::string& value) {
-    attenuationEntries_.emplace_back(name, value);
+    m_attenuationEntries.emplace_back(name, value);
     return *this;
 }
 
 SoundScript& SoundScript::WithoutAttenuations() {
-    attenuations_ = false;
+    m_attenuations = false;
     return *this;
 }
 
 SoundScript& SoundScript::WithoutSoundDefs() {
-    soundDefs_ = false;
+    m_soundDefs = false;
     return *this;
 }
 
 SoundScript& SoundScript::Definition(const std::string& name, const std::string& keys) {
-    definitions_ += "  " + Quote(name) + "\n  {\n" + keys + (keys.empty() || keys.back() == '\n' ? "" : "\n") +
+    m_definitions += "  " + Quote(name) + "\n  {\n" + keys + (keys.empty() || keys.back() == '\n' ? "" : "\n") +
                     "  }\n";
     return *this;
 }
 
 SoundScript& SoundScript::PlainDefinition(const std::string& name, const std::string& value) {
-    definitions_ += "  " + Key(name, value);
+    m_definitions += "  " + Key(name, value);
     return *this;
 }
 
 SoundScript& SoundScript::Extra(const std::string& text) {
-    extra_ += text;
+    m_extra += text;
     return *this;
 }
 
 std::string SoundScript::Text() const {
     std::string text = "\"sounds\"\n{\n";
-    if (attenuations_) {
+    if (m_attenuations) {
         text += "\"attenuations\"\n{\n";
-        for (const auto& [name, value] : attenuationEntries_) text += "  " + Key(name, value);
+        for (const auto& [name, value] : m_attenuationEntries) text += "  " + Key(name, value);
         text += "}\n";
     }
-    if (soundDefs_) text += "\"SoundDefs\"\n{\n" + definitions_ + "}\n";
-    return text + extra_ + "}\n";
+    if (m_soundDefs) text += "\"SoundDefs\"\n{\n" + m_definitions + "}\n";
+    return text + m_extra + "}\n";
 }
 
-GameDirectory::GameDirectory(const std::string& name) : path_(ScratchDir(name)) {}
+GameDirectory::GameDirectory(const std::string& name) : m_path(ScratchDir(name)) {}
 
 std::string GameDirectory::Write(const std::string& relative, const std::string& text) const {
-    std::filesystem::path full = std::filesystem::path(path_) / relative;
+    std::filesystem::path full = std::filesystem::path(m_path) / relative;
     std::filesystem::create_directories(full.parent_path());
     std::ofstream out(full, std::ios::binary | std::ios::trunc);
     out << text;
@@ -73,10 +73,10 @@ std::string GameDirectory::Write(const std::string& relative, const std::string&
 }
 
 void GameDirectory::Remove(const std::string& relative) const {
-    std::filesystem::remove(std::filesystem::path(path_) / relative);
+    std::filesystem::remove(std::filesystem::path(m_path) / relative);
 }
 
-std::string GameDirectory::ClipPath(const std::string& clip) const { return path_ + "/sound/" + clip; }
+std::string GameDirectory::ClipPath(const std::string& clip) const { return m_path + "/sound/" + clip; }
 
 bool GameDirectory::Tone(const std::string& clip, const hxtest::Tone& tone) const {
     return MakeTone(ClipPath(clip), tone);

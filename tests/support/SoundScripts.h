@@ -32,11 +32,11 @@ public:
     std::string Text() const;
 
 private:
-    bool attenuations_ = true;
-    bool soundDefs_ = true;
-    std::vector<std::pair<std::string, std::string>> attenuationEntries_;
-    std::string definitions_;
-    std::string extra_;
+    bool m_attenuations = true;
+    bool m_soundDefs = true;
+    std::vector<std::pair<std::string, std::string>> m_attenuationEntries;
+    std::string m_definitions;
+    std::string m_extra;
 };
 
 // Quotes a key-values token: "text".
@@ -50,7 +50,7 @@ std::string ListKey(const std::string& key, const std::vector<std::string>& valu
 class GameDirectory {
 public:
     explicit GameDirectory(const std::string& name);
-    const std::string& Path() const { return path_; }
+    const std::string& Path() const { return m_path; }
     // Writes text at the relative path (directories created); the full path.
     std::string Write(const std::string& relative, const std::string& text) const;
     void Remove(const std::string& relative) const;
@@ -59,7 +59,7 @@ public:
     bool Tone(const std::string& clip, const hxtest::Tone& tone = {}) const;
 
 private:
-    std::string path_;
+    std::string m_path;
 };
 
 }  // namespace hxtest

@@ -25,17 +25,17 @@ inline constexpr std::size_t kServerNameCompareBytes = 256;
 class ServerNameIndex {
 public:
     void Clear() {
-        byKey_.Clear();
-        longNames_.clear();
+        m_byKey.Clear();
+        m_longNames.clear();
     }
     // Distinct keys (names cut to 256 bytes) held.
-    std::size_t Size() const { return byKey_.Size(); }
+    std::size_t Size() const { return m_byKey.Size(); }
 
     // Gives name the number index (a later number for the same name wins).
     void Assign(std::string_view name, std::int32_t index) {
         const bool isLong = name.size() >= kServerNameCompareBytes;
         std::string_view key = isLong ? name.substr(0, kServerNameCompareBytes) : name;
-        auto [entry, inserted] = byKey_.Insert(key, Entry{index, kNoLongName});
+        auto [entry, inserted] = m_byKey.Insert(key, Entry{index, kNoLongName});
         if (inserted) {
             if (isLong) entry->longName = NoteLongName(name);
             return;
@@ -44,7 +44,7 @@ public:
             entry->index = index;  // the key is the whole name
             return;
         }
-        std::string& held = longNames_[entry->longName];
+        std::string& held = m_longNames[entry->longName];
         int order = name.compare(held);
         if (order == 0) {
             entry->index = index;
@@ -57,7 +57,7 @@ public:
     // The number GetSoundIndex answers for name, or null when none matches.
     const std::int32_t* Find(const char* name) const {
         std::string_view key(name, strnlen(name, kServerNameCompareBytes));
-        const Entry* entry = byKey_.Find(key);
+        const Entry* entry = m_byKey.Find(key);
         return entry ? &entry->index : nullptr;
     }
 
@@ -65,16 +65,16 @@ private:
     static constexpr std::uint32_t kNoLongName = 0xFFFFFFFFu;
     struct Entry {
         std::int32_t index = 0;
-        std::uint32_t longName = kNoLongName;  // in longNames_, for names of 256 bytes or more
+        std::uint32_t longName = kNoLongName;  // in m_longNames, for names of 256 bytes or more
     };
     std::uint32_t NoteLongName(std::string_view name) {
-        longNames_.emplace_back(name);
-        return static_cast<std::uint32_t>(longNames_.size() - 1);
+        m_longNames.emplace_back(name);
+        return static_cast<std::uint32_t>(m_longNames.size() - 1);
     }
 
-    NameHashTable<false, Entry> byKey_;
+    NameHashTable<false, Entry> m_byKey;
     // The full name that sorts first under each long key.
-    std::vector<std::string> longNames_;
+    std::vector<std::string> m_longNames;
 };
 
 }  // namespace hx

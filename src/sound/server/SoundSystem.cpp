@@ -31,32 +31,32 @@ void CSoundSystem::Shutdown() {}
 void CSoundSystem::PrecacheSoundEvent() {
     auto precache = Server<host::kPrecacheEngineEvent>();
     if (!precache) return;
-    soundEventIndex = static_cast<std::uint16_t>(precache(kSoundEventType, kSoundEventName));
+    m_soundEventIndex = static_cast<std::uint16_t>(precache(kSoundEventType, kSoundEventName));
 }
 
-void CSoundSystem::AddScript(const char* path) { addedScripts.Add(path); }
+void CSoundSystem::AddScript(const char* path) { m_addedScripts.Add(path); }
 
-// Nothing sets scriptsLoaded: an unforced load reads every script again over
+// Nothing sets m_scriptsLoaded: an unforced load reads every script again over
 // the table, so a game module can add a script and load again to read it.
 void CSoundSystem::LoadScripts(bool reload) {
     if (reload) {
-        soundIndexByName.Clear();
-        scriptsLoaded = false;
+        m_soundIndexByName.Clear();
+        m_scriptsLoaded = false;
     }
-    if (scriptsLoaded) return;
-    WalkSoundScripts(addedScripts, ScriptWalkOptions{},
+    if (m_scriptsLoaded) return;
+    WalkSoundScripts(m_addedScripts, ScriptWalkOptions{},
                      [this](SoundIndex index, KeyValues* definition, KeyValues*) {
                          AssignIndex(definition->KeyName(), static_cast<std::int32_t>(index));
                      });
 }
 
 void CSoundSystem::AssignIndex(const char* name, std::int32_t index) {
-    soundIndexByName.Assign(name ? name : "", index);
+    m_soundIndexByName.Assign(name ? name : "", index);
 }
 
 SoundIndex CSoundSystem::GetSoundIndex(const char* name) {
     if (!name) return SOUND_INDEX_INVALID;
-    const std::int32_t* index = soundIndexByName.Find(name);
+    const std::int32_t* index = m_soundIndexByName.Find(name);
     return index ? static_cast<SoundIndex>(*index) : SOUND_INDEX_INVALID;
 }
 
@@ -97,7 +97,7 @@ void CSoundSystem::StopMusic() {
     auto begin = Server<host::kBeginUserMessage>();
     auto end = Server<host::kEndUserMessage>();
     if (!begin || !end) return;
-    begin(kDestinationAll, stopMusId, nullptr, nullptr);
+    begin(kDestinationAll, m_stopMusId, nullptr, nullptr);
     end();
 }
 
@@ -108,10 +108,10 @@ void CSoundSystem::Update(float, float, float, float, float, float, float, float
 void CSoundSystem::RegisterMessages() {
     auto registerMessage = Server<host::kRegisterUserMessage>();
     if (!registerMessage) return;
-    playSSId = registerMessage("PlaySS", kVariableBodySize);
-    stopSSId = registerMessage("StopSS", kVariableBodySize);
-    playMusId = registerMessage("PlayMus", kVariableBodySize);
-    stopMusId = registerMessage("StopMus", kVariableBodySize);
+    m_playSSId = registerMessage("PlaySS", kVariableBodySize);
+    m_stopSSId = registerMessage("StopSS", kVariableBodySize);
+    m_playMusId = registerMessage("PlayMus", kVariableBodySize);
+    m_stopMusId = registerMessage("StopMus", kVariableBodySize);
 }
 
 void CSoundSystem::UseLocalVariant() {}
@@ -129,7 +129,7 @@ void CSoundSystem::PlaySoundByIndex(SoundIndex index, float x, float y, float z,
     }
     const float origin[3] = {x, y, z};
     const float angles[3] = {0.0f, 0.0f, 0.0f};
-    playback(flags, invoker, soundEventIndex, 0.0f, origin, angles, 0.0f, 0.0f,
+    playback(flags, invoker, m_soundEventIndex, 0.0f, origin, angles, 0.0f, 0.0f,
              static_cast<int>(index), 0, 0, 0);
 }
 
@@ -142,7 +142,7 @@ void CSoundSystem::SendStop(SoundIndex index, int entity) {
     auto writeByte = Server<host::kWriteMessageByte>();
     auto end = Server<host::kEndUserMessage>();
     if (!begin || !writeInt || !writeByte || !end) return;
-    begin(kDestinationStop, stopSSId, nullptr, nullptr);
+    begin(kDestinationStop, m_stopSSId, nullptr, nullptr);
     writeInt(static_cast<int>(index));
     writeByte(entity);
     end();
@@ -156,7 +156,7 @@ void CSoundSystem::SendPlayMusic(int destination, const float* origin, const cha
     auto writeByte = Server<host::kWriteMessageByte>();
     auto end = Server<host::kEndUserMessage>();
     if (!begin || !writeString || !writeByte || !end) return;
-    begin(destination, playMusId, origin, nullptr);
+    begin(destination, m_playMusId, origin, nullptr);
     writeString(Text(music));
     writeByte(loop ? 1 : 0);
     end();

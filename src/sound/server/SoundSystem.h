@@ -50,7 +50,7 @@ public:
     void StopSoundByIndex(SoundIndex index, int entity) override;
 
     // Read-only views for tools and tests.
-    const AddedScripts& Scripts() const { return addedScripts; }
+    const AddedScripts& Scripts() const { return m_addedScripts; }
 
 private:
     ISoundSystem* Slots() { return this; }
@@ -58,15 +58,15 @@ private:
     void SendStop(SoundIndex index, int entity);
     void SendPlayMusic(int destination, const float* origin, const char* music, bool loop);
 
-    std::int32_t playSSId = 0;
-    std::int32_t stopSSId = 0;
-    std::int32_t playMusId = 0;
-    std::int32_t stopMusId = 0;
+    std::int32_t m_playSSId = 0;
+    std::int32_t m_stopSSId = 0;
+    std::int32_t m_playMusId = 0;
+    std::int32_t m_stopMusId = 0;
     // Answers GetSoundIndex as the walk over the names in byte order would.
-    ServerNameIndex soundIndexByName;
-    AddedScripts addedScripts;
-    bool scriptsLoaded = false;
-    std::uint16_t soundEventIndex = 0;
+    ServerNameIndex m_soundIndexByName;
+    AddedScripts m_addedScripts;
+    bool m_scriptsLoaded = false;
+    std::uint16_t m_soundEventIndex = 0;
 };
 
 }  // namespace hx
