@@ -14,7 +14,7 @@
 #include <optional>
 #include <string>
 
-#include "MemoryFileSystem.h"
+#include "support/MemoryFileSystem.h"
 #include "hostlink/CHXShared.h"
 #include "hostlink/HostFileSystem.h"
 #include "hostlink/HostTables.h"

@@ -63,8 +63,8 @@ void Deliver(hxfuzz::SoundGame& game, const char* name, hxfuzz::Bytes& in) {
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
     auto& game = hxfuzz::SoundGame::Get();
-    game.Write("scripts/sounds.txt", kScript);
-    game.Write("scripts/added.txt", kAdded);
+    game.SetScript("scripts/sounds.txt", kScript);
+    game.SetScript("scripts/added.txt", kAdded);
     for (ISoundSystem* side : {game.Server(), game.Client()}) {
         side->AddScript("scripts/added.txt");
         side->LoadScripts(true);
@@ -77,8 +77,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     auto& game = hxfuzz::SoundGame::Get();
     auto& host = game.Host();
     ISoundSystem* client = game.Client();
+    game.BeginInput(data, size);
     hxfuzz::Bytes in(data, size);
     int operations = 0;
+    bool reloaded = false;
     while (!in.Empty() && ++operations <= 400) {
         switch (in.U8() % kOperationCount) {
         case kPlaySS: Deliver(game, "PlaySS", in); break;
@@ -109,13 +111,19 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
             }
             break;
         }
-        case kReload:  // while sounds and music play, as a game restarting its HUD does
-            if (in.U8() & 1) {
+        case kReload: {  // while sounds and music play, as a game restarting its HUD does
+            // One per input: a reload costs as much as a hundred messages, and
+            // a second one over the same state reaches nothing new.
+            const bool restartHud = in.U8() & 1;
+            if (reloaded) break;
+            reloaded = true;
+            if (restartHud) {
                 client->HUD_Init();
                 game.Server()->LoadScripts(true);
             }
             client->LoadScripts(true);
             break;
+        }
         case kConsole: {
             std::uint8_t what = in.U8();
             host.SetConVar((what & 1) ? "volume" : "suitvolume", in.Float());
@@ -125,20 +133,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         }
     }
     // A frame at the end lets the attached voices and the music fades run
-    // over what the operations left; then back to a known state.
+    // over what the operations left; then back to the state set-up left.
     host.AdvanceTime(0.25f);
     client->Update(0, 0, 0, 1, 0, 0, 0, 0, 0, 1);
-    client->StopMusic();
-    // Looping attached voices would otherwise keep the pool busy for every
-    // later input; stop each one the way the server would.
-    while (!game.ClientObject()->PlayingVoices().empty()) {
-        const hx::PlayingVoice& voice = game.ClientObject()->PlayingVoices().front();
-        client->StopSoundByIndex(voice.index, voice.entity);
-    }
-    host.SetEntity(1, 0, 0, 0, 7);
-    host.SetEntity(5, 300, 40, 0, 7);
-    host.SetConVar("volume", 0.8f);
-    host.SetConVar("suitvolume", 0.6f);
-    game.ForgetHostLogs();
+    game.EndInput();
     return 0;
 }

@@ -1,8 +1,8 @@
 // A whole sound script load on both sides from arbitrary bytes: the main
 // script, an added script and a file that either may include, then a play
 // of every index the client now holds (by index and by name, on both sides,
-// through the host to the client's hooks), frames, and a forced reload of
-// the same files.
+// through the host to the client's hooks), frames, unforced reloads and a
+// forced client reload of the same files over what plays, and the plays again.
 //
 // Input: up to three parts separated by the byte 0x1E: "scripts/sounds.txt",
 // "scripts/added.txt" and "scripts/inc.txt".
@@ -28,6 +28,7 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     auto& game = hxfuzz::SoundGame::Get();
+    game.BeginInput(data, size);
     const std::uint8_t* part = data;
     const std::uint8_t* end = data + size;
     for (int file = 0; file < 3; ++file) {
@@ -35,16 +36,19 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
                                                   std::memchr(part, kSeparator, end - part))
                                             : nullptr;
         if (!stop) stop = end;
-        game.Write(kFiles[file], part, static_cast<std::size_t>(stop - part));
+        game.SetScript(kFiles[file], std::string(reinterpret_cast<const char*>(part),
+                                                 static_cast<std::size_t>(stop - part)));
         part = stop < end ? stop + 1 : end;
     }
 
     for (ISoundSystem* side : {game.Server(), game.Client()}) side->LoadScripts(true);
     game.PlayEverything();
-    // Unforced and forced reloads over what is playing.
+    // Unforced reloads over what is playing, then a forced one on the client,
+    // which stops the music and destroys what the voices play. (A forced
+    // server reload would repeat the next input's first load.)
     for (ISoundSystem* side : {game.Server(), game.Client()}) side->LoadScripts(false);
-    for (ISoundSystem* side : {game.Server(), game.Client()}) side->LoadScripts(true);
+    game.Client()->LoadScripts(true);
     game.PlayEverything();
-    game.ForgetHostLogs();
+    game.EndInput();
     return 0;
 }

@@ -1,15 +1,25 @@
 #include "soundgame/FuzzSoundGame.h"
 
+#include <sanitizer/lsan_interface.h>
+
+#include <algorithm>
+#include <cstdarg>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <sstream>
 #include <vector>
 
 #include "CreateInterface.h"
 #include "audio/Device.h"
+#include "audio/MusicStream.h"
+#include "audio/ReadBack.h"
+#include "audio/SampleBuffer.h"
 #include "IHXShared.h"
+#include "hostlink/HostFileSystem.h"
+#include "hostlink/HostTables.h"
 #include "keyvalues/KeyValuesSystem.h"
 #include "sound/core/SoundBufferCache.h"
 
@@ -20,6 +30,29 @@
 namespace hxfuzz {
 
 namespace {
+
+constexpr std::uint64_t kFnvStart = 0xcbf29ce484222325ULL;
+constexpr std::uint64_t kInputsPerLeakCheck = 4096;
+constexpr int kEntityIndices = 256;  // every index an input can name (one byte)
+
+std::uint64_t Fnv(std::uint64_t hash, const void* data, std::size_t size) {
+    const auto* bytes = static_cast<const std::uint8_t*>(data);
+    for (std::size_t i = 0; i < size; ++i) hash = (hash ^ bytes[i]) * 0x100000001b3ULL;
+    return hash;
+}
+
+SoundGame* g_Game = nullptr;  // set first thing in the constructor
+
+// Formats every line, so a bad argument shows up, and keeps it only when the
+// inputs' results are being logged.
+void ConsolePrint(const char* format, ...) {
+    char line[4096];
+    va_list args;
+    va_start(args, format);
+    std::vsnprintf(line, sizeof line, format, args);
+    va_end(args);
+    if (g_Game->LoggingInputs()) g_Game->AddPrint(line);
+}
 
 [[noreturn]] void SetupFailed(const std::string& what) {
     std::fprintf(stderr, "fuzz set-up failed: %s\n", what.c_str());
@@ -35,10 +68,17 @@ void Put32(std::vector<std::uint8_t>& out, std::uint32_t v) {
     Put16(out, v >> 16);
 }
 
-// 16-bit PCM WAV of a short tone; dataSizeField lets a header lie.
+// Clips last a second and music two, longer than an input runs: what an
+// input hears never depends on a sound ending in real time while it runs.
+// A low rate keeps them small, as every load copies its clips.
+constexpr int kRate = 4000;
+constexpr int kClipFrames = kRate;
+constexpr int kMusicFrames = 2 * kRate;
+
+// 16-bit PCM WAV of a tone; dataSizeField lets a header lie.
 std::vector<std::uint8_t> Wav(int channels, int frames, std::uint32_t dataSizeField = 0) {
     std::vector<std::uint8_t> out;
-    const std::uint32_t rate = 22050;
+    const std::uint32_t rate = kRate;
     const std::uint32_t dataSize = static_cast<std::uint32_t>(frames * channels * 2);
     out.insert(out.end(), {'R', 'I', 'F', 'F'});
     Put32(out, 36 + dataSize);
@@ -81,7 +121,7 @@ SoundGame& SoundGame::Get() {
 }
 
 std::string SoundGame::Write(const std::string& relative, const void* data, std::size_t size) const {
-    std::filesystem::path path = std::filesystem::path(directory_) / relative;
+    std::filesystem::path path = std::filesystem::path(m_directory) / relative;
     std::filesystem::create_directories(path.parent_path());
     std::ofstream out(path, std::ios::binary | std::ios::trunc);
     out.write(static_cast<const char*>(data), static_cast<std::streamsize>(size));
@@ -92,81 +132,222 @@ void SoundGame::MakeFiles() {
     auto write = [this](const std::string& relative, const std::vector<std::uint8_t>& bytes) {
         return Write(relative, bytes.data(), bytes.size());
     };
-    std::string mono = write("sound/misc/talk.wav", Wav(1, 1100));
-    write("sound/a.wav", Wav(1, 600));
-    std::string stereo = write("sound/s.wav", Wav(2, 600));
-    Convert(mono, directory_ + "/sound/b.ogg");
-    Convert(stereo, directory_ + "/sound/c.flac");
+    std::string mono = write("sound/misc/talk.wav", Wav(1, kClipFrames + kRate / 2));
+    write("sound/a.wav", Wav(1, kClipFrames));
+    std::string stereo = write("sound/s.wav", Wav(2, kClipFrames));
+    Convert(mono, m_directory + "/sound/b.ogg");
+    Convert(stereo, m_directory + "/sound/c.flac");
 
     // Broken clips: each must fail to load and change nothing else.
     write("sound/zero.wav", {});
-    std::vector<std::uint8_t> good = Wav(1, 600);
+    std::vector<std::uint8_t> good = Wav(1, kClipFrames);
     write("sound/trunc.wav", std::vector<std::uint8_t>(good.begin(), good.begin() + 30));
     write("sound/huge.wav", Wav(1, 8, 0x7FFFFFF0u));
     std::vector<std::uint8_t> junk = {'O', 'g', 'g', 'S'};
     for (int i = 0; i < 200; ++i) junk.push_back(static_cast<std::uint8_t>(i * 37));
     write("sound/corrupt.ogg", junk);
-    std::ifstream flacIn(directory_ + "/sound/c.flac", std::ios::binary);
+    std::ifstream flacIn(m_directory + "/sound/c.flac", std::ios::binary);
     std::vector<std::uint8_t> flac((std::istreambuf_iterator<char>(flacIn)), {});
     flac.resize(flac.size() / 3);
     write("sound/trunc.flac", flac);
-    std::filesystem::create_directories(directory_ + "/sound/dir.wav");
+    std::filesystem::create_directories(m_directory + "/sound/dir.wav");
 
     // Music: playable pieces, broken ones, an MP3 the audio library cannot
     // read, and a directory with a music name.
-    std::string theme = write("sound/music/theme.wav", Wav(2, 4000));
-    Convert(theme, directory_ + "/sound/music/theme.flac");
-    write("sound/music/other.wav", Wav(1, 4000));
+    std::string theme = write("sound/music/theme.wav", Wav(2, kMusicFrames));
+    Convert(theme, m_directory + "/sound/music/theme.flac");
+    write("sound/music/other.wav", Wav(1, kMusicFrames));
     write("sound/music/broken.wav", std::vector<std::uint8_t>(good.begin(), good.begin() + 40));
     write("sound/music/huge.wav", Wav(1, 8, 0x7FFFFFF0u));
     write("sound/music/song.mp3", junk);
-    std::filesystem::create_directories(directory_ + "/sound/music/dir.flac");
-    write("sound/music/act1/theme.wav", Wav(1, 2000));
+    std::filesystem::create_directories(m_directory + "/sound/music/dir.flac");
+    write("sound/music/act1/theme.wav", Wav(1, kMusicFrames));
 }
 
 SoundGame::SoundGame() {
+    g_Game = this;
     setenv("ALSOFT_DRIVERS", "null", 1);
     hx::audio::RedirectLibraryMessages(nullptr);  // the audio library's complaints about broken files
 
     char pattern[] = "/tmp/hx-fuzz-game-XXXXXX";
     if (!mkdtemp(pattern)) SetupFailed("no scratch directory");
-    directory_ = pattern;
+    m_directory = pattern;
     MakeFiles();
 
     auto& host = Host();
     host.Reset();
-    host.SetGameDirectory(directory_);
+    host.SetGameDirectory(m_directory);
     if (!host.LoadFileSystemModule(HX_FUZZ_FILESYSTEM_PATH))
         SetupFailed("cannot load " HX_FUZZ_FILESYSTEM_PATH);
 
     auto* shared = static_cast<IHXShared*>(CreateInterface(HXSHARED_INTERFACE_VERSION, nullptr));
-    server_ = static_cast<ISoundSystem*>(CreateInterface(SOUNDSYSTEM_SERVER_VERSION, nullptr));
-    client_ = static_cast<ISoundSystem*>(CreateInterface(SOUNDSYSTEM_CLIENT_VERSION, nullptr));
-    if (!shared || !server_ || !client_) SetupFailed("the module lacks a service");
-    clientObject_ = static_cast<hx::CSoundSystemClient*>(client_);
+    m_server = static_cast<ISoundSystem*>(CreateInterface(SOUNDSYSTEM_SERVER_VERSION, nullptr));
+    m_client = static_cast<ISoundSystem*>(CreateInterface(SOUNDSYSTEM_CLIENT_VERSION, nullptr));
+    if (!shared || !m_server || !m_client) SetupFailed("the module lacks a service");
+    m_clientObject = static_cast<hx::CSoundSystemClient*>(m_client);
 
-    shared->ConnectConsole(host.ConsoleTable());
+    // The game's own console: the host's table with both print entries
+    // formatting into one buffer, far cheaper than the host's record of
+    // every line (and kept only while inputs are being logged).
+    std::memcpy(m_consoleTable, host.ConsoleTable(), sizeof m_consoleTable);
+    m_consoleTable[hx::host::kConsolePrint] = reinterpret_cast<void*>(&ConsolePrint);
+    m_consoleTable[hx::host::kConsolePrintAlt] = reinterpret_cast<void*>(&ConsolePrint);
+    shared->ConnectConsole(m_consoleTable);
     shared->ConnectServerEngine(host.ServerTable());
     shared->ConnectClientEngine(host.ClientTable());
-    server_->Init();
-    server_->RegisterMessages();
-    server_->PrecacheSoundEvent();
-    client_->HUD_Init();
+    m_server->Init();
+    m_server->RegisterMessages();
+    m_server->PrecacheSoundEvent();
+    m_client->HUD_Init();
+    hx::fs::UseFileSystem(&m_scripts);
 
+    host.SetLocalPlayer(1);
+    host.SetEntity(1, 0, 0, 0, 7);
+    host.SetEntity(5, 300, 40, 0, 7);
+    host.SetEntity(9, -2000, 500, 30, 8);
+    ForgetHostLogs();
+    Reset();
+    m_stateAfterSetUp = StateAfterReset();
+    if (const char* log = std::getenv("HX_FUZZ_ORDER_LOG")) {
+        m_orderLog = std::fopen(log, "a");
+        if (!m_orderLog) SetupFailed(std::string("cannot write ") + log);
+    }
+    std::atexit(AtExit);
+}
+
+void SoundGame::BeginInput(const std::uint8_t* data, std::size_t size) {
+    m_inputHash = Fnv(kFnvStart, data, size);
+    Host().SeedRandom(1);
+}
+
+void SoundGame::EndInput() {
+    Host().Pump();
+    const std::uint64_t output = m_orderLog ? OutputHash() : 0;
+    Reset();
+    const std::string state = StateAfterReset();
+    if (state != m_stateAfterSetUp) {
+        std::fprintf(stderr, "the reset left state behind:\n  after set-up: %s\n  now:          %s\n",
+                     m_stateAfterSetUp.c_str(), state.c_str());
+        __builtin_trap();
+    }
+    if (m_orderLog) {
+        std::fprintf(m_orderLog, "%016llx %016llx\n", static_cast<unsigned long long>(m_inputHash),
+                     static_cast<unsigned long long>(output));
+        std::fflush(m_orderLog);
+    }
+    // libFuzzer's own leak check runs after every input whose allocations
+    // outnumber its frees, which a game that keeps its state between inputs
+    // does often; the runner turns it off and this checks every few
+    // thousand inputs instead (and LeakSanitizer checks again at exit).
+    if (++m_inputs % kInputsPerLeakCheck == 0 && __lsan_do_recoverable_leak_check() != 0)
+        __builtin_trap();
+}
+
+// What the input made the library do, as the host saw it.
+std::uint64_t SoundGame::OutputHash() {
+    auto& host = Host();
+    std::uint64_t hash = kFnvStart;
+    // Paths in messages name the scratch directory, which each process names anew.
+    std::string prints = m_prints;
+    for (std::size_t at = prints.find(m_directory); at != std::string::npos; at = prints.find(m_directory, at))
+        prints.replace(at, m_directory.size(), "GAME");
+    hash = Fnv(hash, prints.data(), prints.size());
+    for (const auto& message : host.SentMessages()) {
+        hash = Fnv(hash, &message.id, sizeof message.id);
+        hash = Fnv(hash, message.body.data(), message.body.size());
+    }
+    for (const auto& request : host.RandomRequests()) hash = Fnv(hash, &request.result, sizeof request.result);
+    const std::size_t counts[] = {host.Playbacks().size(), m_clientObject->PlayingVoices().size()};
+    hash = Fnv(hash, counts, sizeof counts);
+    // What plays: each voice as a set (which slot holds it depends on the
+    // pool's cursor, which nothing outside sees), then the music.
+    std::vector<std::string> voices;
+    const hx::VoicePool& pool = m_clientObject->Voices();
+    for (int slot = 0; slot < pool.Size(); ++slot) {
+        const hx::audio::SourceState source = hx::audio::ReadSource(pool.At(slot));
+        if (source.status != hx::audio::PlayStatus::Playing) continue;
+        const hx::audio::SampleBuffer* buffer = pool.At(slot).Buffer();
+        std::ostringstream out;
+        out << source.pitch << ' ' << source.gain << ' ' << source.position.x << ' ' << source.position.y
+            << ' ' << source.position.z << ' ' << source.looping << ' ' << source.relative << ' '
+            << source.rolloff << ' ' << source.referenceDistance << ' ' << (buffer ? buffer->SampleCount() : 0);
+        voices.push_back(out.str());
+    }
+    std::sort(voices.begin(), voices.end());
+    for (const std::string& voice : voices) hash = Fnv(hash, voice.data(), voice.size() + 1);
+    for (int track = 0; track < hx::kMusicTracks; ++track) {
+        const hx::MusicTrackState state = m_clientObject->MusicTrack(track);
+        // A stopped player keeps its last volume, which every start sets anew.
+        const bool playing = state.player && state.player->IsPlaying();
+        const float music[] = {state.player ? static_cast<float>(state.player->Status()) : -1.0f,
+                               playing ? state.player->Volume() : -1.0f, state.goalVolume,
+                               static_cast<float>(state.fade)};
+        hash = Fnv(hash, music, sizeof music);
+    }
+    return hash;
+}
+
+void SoundGame::Reset() {
+    auto& host = Host();
+    // A play by name ends a pending local-variant preference; its voice is
+    // stopped below with the rest.
+    if (m_clientObject->PrefersLocalVariant() && !m_clientObject->Definitions().empty())
+        m_client->PlaySound(m_clientObject->Definitions().begin()->second->name.c_str(), 0, 0, 0, 0, false);
+    // Music fades out over one long frame and stops on the next.
+    m_client->StopMusic();
+    for (int frame = 0; frame < 2; ++frame) {
+        host.AdvanceTime(1000.0f);
+        m_client->Update(0, 0, 0, 1, 0, 0, 0, 0, 0, 1);
+    }
+    // Every voice, attached or not; the next frame drops the attached entries.
+    hx::VoicePool& pool = m_clientObject->Voices();
+    for (int slot = 0; slot < pool.Size(); ++slot)
+        if (pool.At(slot).Status() != hx::audio::PlayStatus::Stopped) pool.At(slot).Stop();
+    host.AdvanceTime(1000.0f);
+    m_client->Update(0, 0, 0, 1, 0, 0, 0, 0, 0, 1);
+
+    for (int entity = 0; entity < kEntityIndices; ++entity) host.RemoveEntity(entity);
     host.SetLocalPlayer(1);
     host.SetEntity(1, 0, 0, 0, 7);
     host.SetEntity(5, 300, 40, 0, 7);
     host.SetEntity(9, -2000, 500, 30, 8);
     host.SetConVar("volume", 0.8f);
     host.SetConVar("suitvolume", 0.6f);
+    // Back to time 0 with a frame there, so the music players' clocks start
+    // where set-up left them.
+    host.SetTime(0.0f);
+    m_client->Update(0, 0, 0, 1, 0, 0, 0, 0, 0, 1);
     ForgetHostLogs();
-    std::atexit(AtExit);
+}
+
+// Everything a later input could see of what an earlier one did.
+std::string SoundGame::StateAfterReset() {
+    std::ostringstream out;
+    out << "entries " << m_clientObject->PlayingVoices().size() << " playing";
+    const hx::VoicePool& pool = m_clientObject->Voices();
+    for (int slot = 0; slot < pool.Size(); ++slot)
+        if (pool.At(slot).Status() != hx::audio::PlayStatus::Stopped) out << " voice " << slot;
+    for (int track = 0; track < hx::kMusicTracks; ++track) {
+        const hx::MusicTrackState state = m_clientObject->MusicTrack(track);
+        out << " | track " << track << " status " << (state.player ? static_cast<int>(state.player->Status()) : -1)
+            << " fade " << state.fade << " goal " << state.goalVolume << " clock " << state.lastUpdate;
+    }
+    const float* listener = m_clientObject->ListenerOrigin();
+    out << " | local variant " << m_clientObject->PrefersLocalVariant() << " listener " << listener[0]
+        << ' ' << listener[1] << ' ' << listener[2] << " local entity " << m_clientObject->LocalEntity()
+        << " | time " << Host().Time() << " entities";
+    for (int entity = 0; entity < kEntityIndices; ++entity) {
+        const void* record = Host().EntityRecord(entity);
+        if (record) out << ' ' << entity << ':' << std::hex << Fnv(kFnvStart, record, hx::host::kEntityRecordSize) << std::dec;
+    }
+    return out.str();
 }
 
 void SoundGame::ForgetHostLogs() {
     auto& host = Host();
     host.Pump();  // what the server sent reaches the client, then is forgotten
     host.ClearPrints();
+    m_prints.clear();
     host.ClearSent();
     host.ClearRandomRequests();
 }
@@ -174,35 +355,35 @@ void SoundGame::ForgetHostLogs() {
 void SoundGame::PlayEverything() {
     static const int kEntities[] = {0, 5, 1, 300, -4, 9};
     int n = 0;
-    for (const auto& [index, definition] : clientObject_->Definitions()) {
+    for (const auto& [index, definition] : m_clientObject->Definitions()) {
         if (++n > 600) break;
         const float x = static_cast<float>((n % 7) * 250 - 700);
         const float y = static_cast<float>((n % 5) * 90 - 200);
         const float z = static_cast<float>(n % 3);
         const int entity = kEntities[n % 6];
         const char* name = definition->name.c_str();
-        client_->PlaySoundByIndex(index, x, y, z, entity, false);
-        server_->PlaySoundByIndex(index, x, y, z, entity, n % 2 == 0);
-        client_->PlaySound(name, x, y, z, entity, false);
-        server_->PlaySound(name, x, y, z, entity, false);
-        client_->PlaySoundWithOverrides(name, x, y, z, 1.5f, n % 4 - 1, entity);
-        if (n % 3 == 0) client_->UseLocalVariant();
+        m_client->PlaySoundByIndex(index, x, y, z, entity, false);
+        m_server->PlaySoundByIndex(index, x, y, z, entity, n % 2 == 0);
+        m_client->PlaySound(name, x, y, z, entity, false);
+        m_server->PlaySound(name, x, y, z, entity, false);
+        m_client->PlaySoundWithOverrides(name, x, y, z, 1.5f, n % 4 - 1, entity);
+        if (n % 3 == 0) m_client->UseLocalVariant();
         if (n % 4 == 0) {
-            client_->StopSound(name, entity);
-            server_->StopSoundByIndex(index, entity);
+            m_client->StopSound(name, entity);
+            m_server->StopSoundByIndex(index, entity);
         }
     }
-    client_->PlaySoundByIndex(SOUND_INDEX_INVALID, 0, 0, 0, 0, false);
-    client_->PlaySoundByIndex(0xFFFFFFFFu, 0, 0, 0, 5, false);
+    m_client->PlaySoundByIndex(SOUND_INDEX_INVALID, 0, 0, 0, 0, false);
+    m_client->PlaySoundByIndex(0xFFFFFFFFu, 0, 0, 0, 5, false);
     Host().Pump();  // the server's events and stops, through the client's hooks
     for (int frame = 0; frame < 3; ++frame) {
         Host().AdvanceTime(0.4f);
         Host().SetEntityOrigin(5, 300.0f - frame * 100.0f, 40, 0);
-        client_->Update(0, 0, 0, 1, 0, 0, 0, 0, 0, 1);
+        m_client->Update(0, 0, 0, 1, 0, 0, 0, 0, 0, 1);
     }
 }
 
-std::uint8_t Bytes::U8() { return Empty() ? 0 : data_[position_++]; }
+std::uint8_t Bytes::U8() { return Empty() ? 0 : m_data[m_position++]; }
 std::uint16_t Bytes::U16() { return static_cast<std::uint16_t>(U8() | (U8() << 8)); }
 std::uint32_t Bytes::U32() { return U16() | (static_cast<std::uint32_t>(U16()) << 16); }
 float Bytes::Float() {
@@ -213,8 +394,8 @@ float Bytes::Float() {
 }
 const std::uint8_t* Bytes::Take(std::size_t n, std::size_t* taken) {
     *taken = n < Left() ? n : Left();
-    const std::uint8_t* start = data_ + (Empty() ? size_ : position_);
-    position_ += *taken;
+    const std::uint8_t* start = m_data + (Empty() ? m_size : m_position);
+    m_position += *taken;
     return start;
 }
 

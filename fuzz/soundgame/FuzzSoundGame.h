@@ -1,15 +1,20 @@
 // The game the sound fuzzers play: the library linked in whole (module entry
 // included, so its static objects are built at start exactly as at load),
-// the host simulator's tables connected on both sides, the host's file system
-// module serving a scratch game directory that holds real clips and music,
-// broken files and a directory where a clip is expected.
+// the host simulator's tables connected on both sides, scripts served from
+// memory, and a scratch game directory on disk that holds real clips and
+// music, broken files and a directory where a clip is expected. Everything
+// is set up once; each input starts from the state set-up left.
 #pragma once
 
 #include <cstddef>
 #include <cstdint>
+#include <cstdio>
 #include <string>
+#include <utility>
 
 #include "HostSimulator.h"
+#include "hostlink/HostTables.h"
+#include "support/MemoryFileSystem.h"
 #include "ISoundSystem.h"
 #include "sound/client/SoundSystemClient.h"
 
@@ -21,20 +26,34 @@ public:
     // (a fuzzer that cannot set up must not report clean runs).
     static SoundGame& Get();
 
-    const std::string& Directory() const { return directory_; }
+    const std::string& Directory() const { return m_directory; }
+    // A file in the game directory on disk (clips and music).
     std::string Write(const std::string& relative, const void* data, std::size_t size) const;
-    std::string Write(const std::string& relative, const std::string& text) const {
-        return Write(relative, text.data(), text.size());
-    }
+    // A script: the library reads scripts through the host's file system,
+    // which here serves them from memory.
+    void SetScript(const std::string& relative, std::string text) { m_scripts.Set(relative, std::move(text)); }
 
     hxsim::HostSimulator& Host() { return hxsim::HostSimulator::Get(); }
-    ISoundSystem* Server() const { return server_; }
-    ISoundSystem* Client() const { return client_; }
-    hx::CSoundSystemClient* ClientObject() const { return clientObject_; }
+    ISoundSystem* Server() const { return m_server; }
+    ISoundSystem* Client() const { return m_client; }
+    hx::CSoundSystemClient* ClientObject() const { return m_clientObject; }
 
     // Forgets what the host recorded (prints, sent messages, random requests),
     // so a long run does not grow the host's logs.
     void ForgetHostLogs();
+
+    // Around every input. BeginInput gives the input the state set-up left:
+    // time 0, the host's random sequence from its seed. EndInput undoes what
+    // an input can change (music, every voice, attached entries, the local
+    // variant preference, entities, console variables, the listener, the
+    // host's logs) and traps when the state it leaves differs from the state
+    // set-up left. With HX_FUZZ_ORDER_LOG set it appends a line per input:
+    // a hash of the input and one of what the input made the library do, so
+    // runs of one corpus in different orders can be compared.
+    void BeginInput(const std::uint8_t* data, std::size_t size);
+    void EndInput();
+    bool LoggingInputs() const { return m_orderLog != nullptr; }
+    void AddPrint(const char* line) { m_prints += line; }
 
     // Plays every definition the client holds, on both sides, by index and
     // by name, at a spread of positions and entities; then runs frames.
@@ -43,19 +62,29 @@ public:
 private:
     SoundGame();
     void MakeFiles();
+    void Reset();
+    std::string StateAfterReset();
+    std::uint64_t OutputHash();
 
-    std::string directory_;
-    ISoundSystem* server_ = nullptr;
-    ISoundSystem* client_ = nullptr;
-    hx::CSoundSystemClient* clientObject_ = nullptr;
+    std::string m_directory;
+    MemoryFileSystem m_scripts;
+    void* m_consoleTable[hx::host::kConsoleEntries] = {};
+    std::string m_prints;  // while logging: what the library printed during the input
+    ISoundSystem* m_server = nullptr;
+    ISoundSystem* m_client = nullptr;
+    hx::CSoundSystemClient* m_clientObject = nullptr;
+    std::string m_stateAfterSetUp;
+    std::uint64_t m_inputHash = 0;
+    std::uint64_t m_inputs = 0;
+    std::FILE* m_orderLog = nullptr;
 };
 
 // Reads fields from the fuzzer's bytes; past the end every read gives 0.
 class Bytes {
 public:
-    Bytes(const std::uint8_t* data, std::size_t size) : data_(data), size_(size) {}
-    bool Empty() const { return position_ >= size_; }
-    std::size_t Left() const { return Empty() ? 0 : size_ - position_; }
+    Bytes(const std::uint8_t* data, std::size_t size) : m_data(data), m_size(size) {}
+    bool Empty() const { return m_position >= m_size; }
+    std::size_t Left() const { return Empty() ? 0 : m_size - m_position; }
     std::uint8_t U8();
     std::uint16_t U16();
     std::uint32_t U32();
@@ -64,9 +93,9 @@ public:
     const std::uint8_t* Take(std::size_t n, std::size_t* taken);
 
 private:
-    const std::uint8_t* data_;
-    std::size_t size_;
-    std::size_t position_ = 0;
+    const std::uint8_t* m_data;
+    std::size_t m_size;
+    std::size_t m_position = 0;
 };
 
 }  // namespace hxfuzz

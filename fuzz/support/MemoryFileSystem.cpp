@@ -1,4 +1,4 @@
-#include "MemoryFileSystem.h"
+#include "support/MemoryFileSystem.h"
 
 #include <cstring>
 
@@ -7,18 +7,18 @@
 namespace hxfuzz {
 
 void MemoryFileSystem::Set(const std::string& path, std::string contents) {
-    for (auto& [name, text] : files_) {
+    for (auto& [name, text] : m_files) {
         if (name == path) {
             text = std::move(contents);
             return;
         }
     }
-    files_.emplace_back(path, std::move(contents));
+    m_files.emplace_back(path, std::move(contents));
 }
 
 const std::string* MemoryFileSystem::Find(const char* path) const {
     if (!path) return nullptr;
-    for (const auto& [name, text] : files_)
+    for (const auto& [name, text] : m_files)
         if (hx::SameFilePath(name.c_str(), path)) return &text;
     return nullptr;
 }
@@ -26,14 +26,14 @@ const std::string* MemoryFileSystem::Find(const char* path) const {
 void* MemoryFileSystem::Open(const char* path, const char* mode, const char*) {
     const std::string* contents = Find(path);
     if (!contents || !mode || std::strcmp(mode, "rb") != 0) return nullptr;
-    ++opens_;
-    ++openHandles_;
+    ++m_opens;
+    ++m_openHandles;
     return new Handle{contents, 0};
 }
 
 void MemoryFileSystem::Close(void* file) {
     if (!file) return;
-    --openHandles_;
+    --m_openHandles;
     delete static_cast<Handle*>(file);
 }
 

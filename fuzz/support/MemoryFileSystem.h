@@ -1,5 +1,6 @@
 // A host file system that serves a few files from memory, so a fuzz target
-// can reach "#include" and "#base" without touching the disk.
+// can hand the library scripts (and reach "#include" and "#base") without
+// touching the disk.
 #pragma once
 
 #include <string>
@@ -15,8 +16,8 @@ public:
     // Paths compare as the parser's include chain compares them ("." and
     // "dir/.." segments dropped, "\" like "/").
     void Set(const std::string& path, std::string contents);
-    int Opens() const { return opens_; }
-    int OpenHandles() const { return openHandles_; }
+    int Opens() const { return m_opens; }
+    int OpenHandles() const { return m_openHandles; }
 
     void Reserved0() override {}
     void Reserved1() override {}
@@ -48,9 +49,9 @@ private:
     };
     const std::string* Find(const char* path) const;
 
-    std::vector<std::pair<std::string, std::string>> files_;
-    int opens_ = 0;
-    int openHandles_ = 0;
+    std::vector<std::pair<std::string, std::string>> m_files;
+    int m_opens = 0;
+    int m_openHandles = 0;
 };
 
 }  // namespace hxfuzz
