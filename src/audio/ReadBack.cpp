@@ -56,6 +56,8 @@ ListenerState ReadListener() {
     return l;
 }
 
+int TakeError() { return alGetError(); }
+
 std::vector<ProbedSource> ProbeSources() {
     std::vector<ProbedSource> sources;
     for (ALuint id = 1; id <= kHighestSourceProbed; ++id)

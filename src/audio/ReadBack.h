@@ -36,6 +36,9 @@ struct ListenerState {
 SourceState ReadSource(const Voice& voice);
 ListenerState ReadListener();
 
+// The error OpenAL has recorded since the last call (0 for none), cleared.
+int TakeError();
+
 // Every source of the current context, voices and music streams alike, in
 // the order of their names (the first few hundred names are looked at).
 struct ProbedSource {

@@ -12,6 +12,7 @@
 #include "ISoundSystem.h"
 #include "sound/client/ClientLimits.h"
 #include "sound/client/DefinitionTable.h"
+#include "sound/client/ListenerOrientation.h"
 #include "sound/client/MusicTracks.h"
 #include "sound/client/PlayRequest.h"
 #include "sound/client/VoicePool.h"
@@ -114,6 +115,7 @@ private:
     bool m_scriptsLoaded = false;
     float m_listenerOrigin[3] = {0.0f, 0.0f, 0.0f};
     int m_localEntity = 0;
+    ListenerOrientation m_listenerOrientation;  // the last valid view direction
     bool m_preferLocalVariant = false;
     // Handed by a caller to the one PlaySoundByIndex slot call it makes; taken
     // (and cleared) by that call.

@@ -10,15 +10,23 @@ namespace hx {
 
 void CSoundSystemClient::Update(float px, float py, float pz, float fx, float fy, float fz, float,
                                 float, float, int local) {
-    m_listenerOrigin[0] = px;
-    m_listenerOrigin[1] = py;
-    m_listenerOrigin[2] = pz;
+    // A position that is not finite keeps the last one that was, for the far
+    // test as for the audio library (which would place every voice at the
+    // listener at full level).
+    if (client::IsFinite(px, py, pz)) {
+        m_listenerOrigin[0] = px;
+        m_listenerOrigin[1] = py;
+        m_listenerOrigin[2] = pz;
+    }
     m_localEntity = local;
+    // A forward that is zero or not finite keeps the last orientation.
+    m_listenerOrientation.Aim(fx, fy, fz);
     if (!m_initialised) return;
 
-    audio::SetListenerPosition(client::ToAudioPoint(px, py, pz));
-    audio::SetListenerDirection(client::ToAudioDirection(fx, fy, fz));
-    audio::SetListenerUp(client::ListenerUp());
+    audio::SetListenerPosition(
+        client::ToAudioPoint(m_listenerOrigin[0], m_listenerOrigin[1], m_listenerOrigin[2]));
+    audio::SetListenerDirection(m_listenerOrientation.Forward());
+    audio::SetListenerUp(m_listenerOrientation.Up());
 
     UpdateAttachedVoices();
 
@@ -53,10 +61,10 @@ void CSoundSystemClient::UpdateAttachedVoices() {
         const void* record = client::EntityRecord(it->entity);
         if (record) {
             // Voices that play relative to the listener stay at the listener.
-            if (!it->relative) {
-                host::Origin origin = host::EntityOrigin(record);
+            // An origin that is not finite leaves the voice where it was.
+            host::Origin origin = host::EntityOrigin(record);
+            if (!it->relative && client::IsFinite(origin.x, origin.y, origin.z))
                 voice->SetPosition(client::ToAudioPoint(origin.x, origin.y, origin.z));
-            }
             if (player) {
                 bool audible =
                     host::EntityCompareValue(record) == host::EntityCompareValue(player);

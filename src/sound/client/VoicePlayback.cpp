@@ -114,6 +114,13 @@ void CSoundSystemClient::StartVoice(const SoundClip& clip, const PlayRequest& re
             z = origin.z;
         }
     }
+    // OpenAL would play such a voice at the listener at full level.
+    if (!client::IsFinite(x, y, z)) {
+        const SoundDefinition* definition = m_definitions.Find(request.index);
+        ConsolePrint("cannot play %s: its origin (%g %g %g) is not a finite position\n",
+                     definition ? definition->name.c_str() : clip.name.c_str(), x, y, z);
+        return;
+    }
     audio::AudioVector point = client::ToAudioPoint(x, y, z);
     float volumePoints = client::VolumePoints(volume);
 

@@ -1,6 +1,8 @@
 // The per-frame pass: the listener, master volume, and voices that follow
 // their entities.
 #include <chrono>
+#include <limits>
+#include <numbers>
 #include <thread>
 
 #include "ClientTestFixture.h"
@@ -182,6 +184,83 @@ TEST_F(ClientTest, UpdateBeforeHudInitOnlyStoresTheView) {
     client->PlaySoundByIndex(0, 1050, 0, 0, 0, false);  // 50 from the stored listener: near
     ASSERT_EQ(PlayingSlots(), (std::vector<int>{0}));
     EXPECT_EQ(VoiceAt(0).Buffer(), &definition.clip->buffer);
+}
+
+// OpenAL refuses a position or orientation that is not finite and keeps
+// what it had, which put a new voice at the listener at full level; a zero
+// forward it takes, and then hears nothing right. Neither may reach it.
+TEST_F(Frame, PositionsThatAreNotFiniteNeverReachTheAudioLibrary) {
+    const float nan = std::numeric_limits<float>::quiet_NaN();
+    const float inf = std::numeric_limits<float>::infinity();
+    DefineMono(0, "engine");
+    client->Update(100, 200, 50, 0.6f, 0.8f, 0, 0, 0, 0, 1);
+    const hx::audio::ListenerState valid = hx::audio::ReadListener();
+    hx::audio::TakeError();
+
+    struct View {
+        float px, py, pz, fx, fy, fz;
+        const char* what;
+    };
+    const View views[] = {
+        {nan, 200, 50, 0.6f, 0.8f, 0, "position NaN"}, {100, inf, 50, 0.6f, 0.8f, 0, "position infinite"},
+        {100, 200, 50, nan, 0.8f, 0, "forward NaN"},   {100, 200, 50, 0.6f, 0, -inf, "forward infinite"},
+        {100, 200, 50, 0, 0, 0, "forward zero"},
+    };
+    for (const View& v : views) {
+        SCOPED_TRACE(v.what);
+        client->Update(v.px, v.py, v.pz, v.fx, v.fy, v.fz, 0, 0, 0, 1);
+        const hx::audio::ListenerState now = hx::audio::ReadListener();
+        ExpectNear({now.position.x, now.position.y, now.position.z},
+                   {valid.position.x, valid.position.y, valid.position.z});
+        ExpectNear({now.forward.x, now.forward.y, now.forward.z, now.up.x, now.up.y, now.up.z},
+                   {valid.forward.x, valid.forward.y, valid.forward.z, valid.up.x, valid.up.y, valid.up.z});
+        ExpectNear({impl->ListenerOrigin()[0], impl->ListenerOrigin()[1], impl->ListenerOrigin()[2]},
+                   {100, 200, 50});
+        EXPECT_EQ(hx::audio::TakeError(), 0);
+    }
+
+    // A play whose origin is not finite, given or from its entity, does not start.
+    host.SetEntity(5, 0, nan, 0);
+    const struct {
+        float x, y, z;
+        int entity;
+    } plays[] = {{nan, 0, 0, 0}, {0, inf, 0, 0}, {0, 0, -inf, 3}, {0, 0, 0, 5}};
+    for (const auto& p : plays) {
+        host.ClearPrints();
+        client->PlaySoundByIndex(0, p.x, p.y, p.z, p.entity, false);
+        EXPECT_EQ(PlayingVoiceCount(), 0) << p.entity;
+        EXPECT_NE(host.AllPrints().find("cannot play engine: its origin"), std::string::npos) << host.AllPrints();
+    }
+    EXPECT_TRUE(impl->PlayingVoices().empty());
+
+    // An attached voice whose entity's origin stops being finite stays put.
+    host.SetEntity(6, 10, 20, 30);
+    client->PlaySoundByIndex(0, 0, 0, 0, 6, false);
+    ASSERT_EQ(PlayingVoiceCount(), 1);
+    Update();
+    const std::vector<float> placed = SourcePosition(0);
+    host.SetEntityOrigin(6, inf, 20, 30);
+    Update();
+    ExpectNear(SourcePosition(0), placed);
+    EXPECT_TRUE(VoiceAt(0).IsPlaying());
+    EXPECT_EQ(hx::audio::TakeError(), 0);
+}
+
+TEST_F(Frame, VeryLargeFinitePositionsStayValid) {
+    DefineMono(0, "engine");
+    hx::audio::TakeError();
+    client->Update(1e30f, -2e30f, 3e35f, 3e38f, 3e38f, 0, 0, 0, 0, 1);
+    EXPECT_EQ(impl->ListenerOrigin()[0], 1e30f);
+    const hx::audio::ListenerState listener = hx::audio::ReadListener();
+    ExpectNear({listener.position.x / 1e28f, listener.position.y / 1e28f, listener.position.z / 1e28f},
+               {-3.81f, 0.0381f * 3e35f / 1e28f, 7.62f});
+    ExpectNear({listener.forward.x, listener.forward.y, listener.forward.z},
+               {-std::numbers::sqrt2_v<float> / 2, 0, -std::numbers::sqrt2_v<float> / 2});
+    client->PlaySoundByIndex(0, -1e30f, 1e30f, 0, 0, false);
+    ASSERT_EQ(PlayingVoiceCount(), 1);
+    ExpectNear({SourcePosition(0)[0] / 1e28f, SourcePosition(0)[1], SourcePosition(0)[2] / 1e28f},
+               {3.81f, 0, -3.81f});
+    EXPECT_EQ(hx::audio::TakeError(), 0);
 }
 
 }  // namespace
