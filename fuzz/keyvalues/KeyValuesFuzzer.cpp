@@ -23,7 +23,7 @@
 #include "keyvalues/KeyValuesSystem.h"
 #include "keyvalues/ParseErrorContext.h"
 #include "keyvalues/TextBuffer.h"
-#include "keyvalues/ValueTypes.h"
+#include "keyvalues/ValueTokenType.h"
 
 namespace {
 
@@ -66,7 +66,7 @@ void CheckValueType(const std::string& v) {
     bool overflow = errno == ERANGE || asLong < INT_MIN || asLong > INT_MAX;
     double asDouble = std::strtod(v.c_str(), &e2);
     const char* end = v.c_str() + v.size();
-    hx::ValueReading got = hx::ReadValueType(v.c_str(), v.size());
+    hx::ValueTokenReading got = hx::ReadValueTokenType(v.c_str(), v.size());
     if (e2 > e1 && e2 == end) {
         float want = static_cast<float>(asDouble);
         if (got.type != hx::ValueFloat) __builtin_trap();

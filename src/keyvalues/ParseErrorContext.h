@@ -11,6 +11,12 @@ namespace hx {
 
 inline constexpr int kKeyStackEntries = 64;
 
+// Blocks nest at most this deep. Each open block holds two entries of the key
+// stack (its own name, then the key being read in it), so the block at depth
+// d pushes its own entry at index 2 * (d - 1), counted from the outermost.
+inline constexpr int kMaxBlockDepth = 51;
+inline constexpr int BlockEntryIndex(int depth) { return 2 * (depth - 1); }
+
 struct ParseErrorContext {
     const char* m_FileName = "";
     KeySymbol m_KeyStack[kKeyStackEntries] = {};

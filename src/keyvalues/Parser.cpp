@@ -9,13 +9,11 @@
 #include "keyvalues/KeyValues.h"
 #include "keyvalues/ParseErrorContext.h"
 #include "keyvalues/Tokenizer.h"
-#include "keyvalues/ValueTypes.h"
+#include "keyvalues/ValueTokenType.h"
 
 namespace hx {
 namespace {
 
-// Blocks nest at most this deep (stack index of the block's own entry).
-constexpr int kMaxBlockIndex = 100;
 constexpr std::size_t kIncludePathSize = 512;
 
 bool IsBare(const char* token, bool quoted, char c) {
@@ -35,7 +33,7 @@ KeyValues* LastInChain(KeyValues* node) {
 }  // namespace
 
 bool KeyValues::StoreParsedValue(const char* text, std::size_t length) {
-    ValueReading reading = ReadValueType(text, length);
+    ValueTokenReading reading = ReadValueTokenType(text, length);
     switch (reading.type) {
         case ValueUInt64:
             return SetUInt64(reading.uint64Value);
@@ -87,7 +85,7 @@ bool KeyValues::LoadFromBuffer(const char* resourceName, TextBuffer& buffer) {
         if (!current) {
             current = new KeyValues(token);
             if (!current) {
-                cursor.m_OutOfMemory = true;
+                cursor.outOfMemory = true;
                 break;
             }
             current->m_UsesEscapes = m_UsesEscapes;
@@ -101,7 +99,7 @@ bool KeyValues::LoadFromBuffer(const char* resourceName, TextBuffer& buffer) {
             current->RecursiveLoadFromBuffer(resourceName, cursor);
         else
             ReportParseError("LoadFromBuffer: missing {");
-        if (cursor.m_OutOfMemory) break;
+        if (cursor.outOfMemory) break;
         previous = current;
         current = nullptr;
     } while (!buffer.EndReached());
@@ -115,7 +113,7 @@ bool KeyValues::LoadFromBuffer(const char* resourceName, TextBuffer& buffer) {
     LeaveParse();
     context.m_TextName = outerTextName;
     context.m_Text = outerText;
-    bool result = !context.m_Reported && !cursor.m_OutOfMemory;
+    bool result = !context.m_Reported && !cursor.outOfMemory;
     context.m_FileName = "";
     context.m_MaxIndex = 0;
     context.m_Reported = false;
@@ -125,7 +123,7 @@ bool KeyValues::LoadFromBuffer(const char* resourceName, TextBuffer& buffer) {
 void KeyValues::RecursiveLoadFromBuffer(const char* resourceName, ParseCursor& cursor) {
     ParseErrorContext& context = g_ParseErrorContext;
     int index = context.Push(ExactNameSymbol());
-    if (index > kMaxBlockIndex) {
+    if (index > BlockEntryIndex(kMaxBlockDepth)) {
         ReportParseError("RecursiveLoadFromBuffer:  recursion overflow");
         context.Pop(1);
         return;
@@ -170,9 +168,9 @@ void KeyValues::RecursiveLoadFromBuffer(const char* resourceName, ParseCursor& c
                 last = LastChild();
             }
         } else {
-            KeyValues* key = AppendChildAfter(token, cursor.m_TokenLength, last);
+            KeyValues* key = AppendChildAfter(token, cursor.tokenLength, last);
             if (!key) {
-                cursor.m_OutOfMemory = true;
+                cursor.outOfMemory = true;
                 context.Pop(2);
                 return;
             }
@@ -194,12 +192,12 @@ void KeyValues::RecursiveLoadFromBuffer(const char* resourceName, ParseCursor& c
             if (IsBare(value, valueQuoted, '{')) {
                 context.Set(keyEntry, InvalidKeySymbol);
                 key->RecursiveLoadFromBuffer(resourceName, cursor);
-                if (cursor.m_OutOfMemory) {
+                if (cursor.outOfMemory) {
                     context.Pop(2);
                     return;
                 }
-            } else if (!key->StoreParsedValue(value, cursor.m_TokenLength)) {
-                cursor.m_OutOfMemory = true;
+            } else if (!key->StoreParsedValue(value, cursor.tokenLength)) {
+                cursor.outOfMemory = true;
                 context.Pop(2);
                 return;
             }

@@ -180,9 +180,9 @@ const char* ParseCursor::ReadToken(bool& wasQuoted) {
     if (c == '"') {
         wasQuoted = true;
         // The root's escape flag holds for the whole parse.
-        if (!m_Conversion)
-            m_Conversion = m_Root && m_Root->UsesEscapes() ? &CStringConversion() : &NoEscapeConversion();
-        const CUtlCharConversion& conversion = *m_Conversion;
+        if (!quotedConversion)
+            quotedConversion = m_Root && m_Root->UsesEscapes() ? &CStringConversion() : &NoEscapeConversion();
+        const CUtlCharConversion& conversion = *quotedConversion;
         if (conversion.DelimiterLength() == 1) {
             const char* data = buffer.Data();
             const char* start = data + buffer.ReadPos() + 1;
@@ -190,20 +190,20 @@ const char* ParseCursor::ReadToken(bool& wasQuoted) {
                                     static_cast<char>(conversion.EscapeChar()));
             if (n >= 0) {
                 buffer.SetReadPos(static_cast<int>(start - data) + n + 1);
-                m_TokenLength = static_cast<std::size_t>(n);
+                tokenLength = static_cast<std::size_t>(n);
                 return token;
             }
         }
         bool storedZero = false;
         int n = ReadQuoted(buffer, conversion, storedZero);
-        m_TokenLength = storedZero ? std::strlen(token) : static_cast<std::size_t>(n);
+        tokenLength = storedZero ? std::strlen(token) : static_cast<std::size_t>(n);
         return token;
     }
     if (c == '{' || c == '}' || c == '=') {
         token[0] = static_cast<char>(c);
         token[1] = '\0';
         buffer.Advance(1);
-        m_TokenLength = 1;
+        tokenLength = 1;
         return token;
     }
 
@@ -220,7 +220,7 @@ const char* ParseCursor::ReadToken(bool& wasQuoted) {
     std::memcpy(token, data + pos, static_cast<std::size_t>(n));
     token[n] = '\0';
     buffer.SetReadPos(end);
-    m_TokenLength = static_cast<std::size_t>(n);
+    tokenLength = static_cast<std::size_t>(n);
     return token;
 }
 

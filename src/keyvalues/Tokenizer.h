@@ -20,11 +20,11 @@ struct ParseCursor {
     KeyValues* m_Root;  // its escape flag chooses the conversion for the whole parse
     TextBuffer* m_Buffer;
     // Length of the last token as a zero-terminated text.
-    std::size_t m_TokenLength = 0;
+    std::size_t tokenLength = 0;
     // Set when node storage ran out; the parse then unwinds and fails.
-    bool m_OutOfMemory = false;
+    bool outOfMemory = false;
     // The escape conversion of quoted tokens, chosen at the first one.
-    const CUtlCharConversion* m_Conversion = nullptr;
+    const CUtlCharConversion* quotedConversion = nullptr;
 
     // The token (valid until the next call) or null at the end of the data.
     const char* ReadToken(bool& wasQuoted);

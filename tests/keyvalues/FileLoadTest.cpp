@@ -16,10 +16,10 @@ class FileLoadTest : public hxtest::KeyValuesTest {
 protected:
     void SetUp() override {
         KeyValuesTest::SetUp();
-        dir_ = UseGameDirectory("kv-files-" + std::string(testing::UnitTest::GetInstance()->current_test_info()->name()));
+        m_dir = UseGameDirectory("kv-files-" + std::string(testing::UnitTest::GetInstance()->current_test_info()->name()));
     }
     void Write(const std::string& path, const std::string& text) {
-        std::string full = dir_ + "/" + path;
+        std::string full = m_dir + "/" + path;
         std::string parent = full.substr(0, full.rfind('/'));
         std::filesystem::create_directories(parent);
         std::ofstream(full, std::ios::binary) << text;
@@ -35,7 +35,7 @@ protected:
         for (KeyValues* k = first; k; k = k->NextSibling()) names.push_back(k->KeyName());
         return names;
     }
-    std::string dir_;
+    std::string m_dir;
 };
 
 TEST_F(FileLoadTest, MissingEmptyAndZeroByteFiles) {

@@ -44,13 +44,13 @@ class ParseObserverTest : public hxtest::KeyValuesTest {
 protected:
     void SetUp() override {
         KeyValuesTest::SetUp();
-        hx::g_ParseErrorContext.m_Observer = &recorder_;
+        hx::g_ParseErrorContext.m_Observer = &m_recorder;
     }
     void TearDown() override {
         hx::g_ParseErrorContext.m_Observer = nullptr;
         KeyValuesTest::TearDown();
     }
-    Recorder recorder_;
+    Recorder m_recorder;
 };
 
 // Where the parser stands just after the first occurrence of needle.
@@ -86,9 +86,9 @@ TEST_F(ParseObserverTest, NodesAndErrorsComeWithOffsetAndDepth) {
         {top, {{"node top", "t.txt", After(top, "top"), 0}, {"error LoadFromBuffer: missing {", "t.txt", 5, 0}}},
     };
     for (const Case& c : cases) {
-        recorder_.told.clear();
+        m_recorder.told.clear();
         Parse(c.text, "t.txt");
-        EXPECT_EQ(recorder_.told, c.expected) << c.text;
+        EXPECT_EQ(m_recorder.told, c.expected) << c.text;
     }
 }
 
@@ -107,7 +107,7 @@ TEST_F(ParseObserverTest, IncludedFilesNameThemselvesAndFailuresPointAtTheDirect
         {"node k", "s/main.txt", After(main, " k"), 2},
         {"include s/gone.txt", "s/main.txt", After(main, "gone.txt\""), 2},
     };
-    EXPECT_EQ(recorder_.told, expected);
+    EXPECT_EQ(m_recorder.told, expected);
 }
 
 }  // namespace

@@ -193,7 +193,8 @@ TEST_F(ParserTest, ParsingGoesOnAfterAnError) {
     EXPECT_EQ(root->NextSibling()->ReadInt("d", 0), 4);
 }
 
-TEST_F(ParserTest, BlocksNest51DeepAndTheNextLevelOverflows) {
+TEST_F(ParserTest, BlocksNestToTheLimitAndTheNextLevelOverflows) {
+    EXPECT_EQ(hx::kMaxBlockDepth, 51);
     auto nested = [](int depth) {
         std::string text;
         for (int i = 0; i < depth; ++i) text += "k" + std::to_string(i) + " { ";
@@ -202,9 +203,9 @@ TEST_F(ParserTest, BlocksNest51DeepAndTheNextLevelOverflows) {
         return text;
     };
     bool ok = false;
-    EXPECT_EQ(Errors(nested(51), &ok), "");
+    EXPECT_EQ(Errors(nested(hx::kMaxBlockDepth), &ok), "");
     EXPECT_TRUE(ok);
-    std::string printed = Errors(nested(52), &ok);
+    std::string printed = Errors(nested(hx::kMaxBlockDepth + 1), &ok);
     EXPECT_FALSE(ok);
     EXPECT_EQ(printed.rfind("KeyValues Error: RecursiveLoadFromBuffer:  recursion overflow in file "
                             "scripts/test.txt\nk0, k1, ", 0),

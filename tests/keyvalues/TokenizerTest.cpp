@@ -24,7 +24,7 @@ protected:
         bool quoted = false;
         while (const char* token = cursor.ReadToken(quoted)) {
             tokens.emplace_back(token, quoted);
-            EXPECT_EQ(cursor.m_TokenLength, tokens.back().first.size());
+            EXPECT_EQ(cursor.tokenLength, tokens.back().first.size());
             if (tokens.size() > 1000) break;
         }
         if (endReached) *endReached = buffer.EndReached();

@@ -10,7 +10,7 @@
 
 namespace hx {
 
-struct ValueReading {
+struct ValueTokenReading {
     KeyValueType type = ValueString;
     std::int32_t intValue = 0;
     float floatValue = 0;
@@ -18,6 +18,6 @@ struct ValueReading {
 };
 
 // text is zero-terminated at text[length].
-ValueReading ReadValueType(const char* text, std::size_t length);
+ValueTokenReading ReadValueTokenType(const char* text, std::size_t length);
 
 }  // namespace hx

@@ -10,12 +10,12 @@
 #include <random>
 #include <string>
 
-#include "keyvalues/ValueTypes.h"
+#include "keyvalues/ValueTokenType.h"
 
 namespace {
 
-hx::ValueReading Reference(const std::string& v) {
-    hx::ValueReading r;
+hx::ValueTokenReading Reference(const std::string& v) {
+    hx::ValueTokenReading r;
     if (v.empty()) return r;
     if (v.size() == 18 && v[0] == '0' && v[1] == 'x') {
         r.type = hx::ValueUInt64;
@@ -45,8 +45,8 @@ hx::ValueReading Reference(const std::string& v) {
 }
 
 void ExpectSame(const std::string& v) {
-    hx::ValueReading got = hx::ReadValueType(v.c_str(), v.size());
-    hx::ValueReading want = Reference(v);
+    hx::ValueTokenReading got = hx::ReadValueTokenType(v.c_str(), v.size());
+    hx::ValueTokenReading want = Reference(v);
     ASSERT_EQ(got.type, want.type) << "[" << v << "]";
     if (want.type == hx::ValueInt) {
         ASSERT_EQ(got.intValue, want.intValue) << v;
@@ -64,7 +64,7 @@ void ExpectSame(const std::string& v) {
     }
 }
 
-TEST(ValueTypes, MatchTheCLibraryOnChosenTokens) {
+TEST(ValueTokenType, MatchTheCLibraryOnChosenTokens) {
     for (const char* v :
          {"0", "-0", "-0.0", "12", "007", "-7", "2147483647", "2147483648", "-2147483648", "-2147483649",
           "999999999999999", "9999999999999999", "1.5", "1.", ".5", "-.5", "-", ".", "+", "+5", "+.5",
@@ -79,7 +79,7 @@ TEST(ValueTypes, MatchTheCLibraryOnChosenTokens) {
     }
 }
 
-TEST(ValueTypes, MatchTheCLibraryOnRandomTokens) {
+TEST(ValueTokenType, MatchTheCLibraryOnRandomTokens) {
     std::mt19937 random(7);
     const std::string alphabet = "0123456789000111.-+eExXpPinfaINFAN \t";
     for (int i = 0; i < 200000; ++i) {

@@ -1,4 +1,4 @@
-#include "keyvalues/ValueTypes.h"
+#include "keyvalues/ValueTokenType.h"
 
 #include <cerrno>
 #include <charconv>
@@ -32,8 +32,8 @@ bool IsPlainNumberChar(char c) {
 
 // The C library's reading, for everything the fast path does not cover
 // (leading whitespace or '+', hexadecimal floats, inf and nan).
-ValueReading ReadWithCLibrary(const char* text, const char* end) {
-    ValueReading r;
+ValueTokenReading ReadWithCLibrary(const char* text, const char* end) {
+    ValueTokenReading r;
     errno = 0;
     char* e1 = nullptr;
     long asLong = std::strtol(text, &e1, 10);
@@ -52,8 +52,8 @@ ValueReading ReadWithCLibrary(const char* text, const char* end) {
 
 }  // namespace
 
-ValueReading ReadValueType(const char* text, std::size_t length) {
-    ValueReading r;
+ValueTokenReading ReadValueTokenType(const char* text, std::size_t length) {
+    ValueTokenReading r;
     if (length == 0) return r;
     if (length == 18 && text[0] == '0' && text[1] == 'x') {
         r.type = ValueUInt64;

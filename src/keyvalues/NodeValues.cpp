@@ -1,4 +1,4 @@
-// Typed reads with their conversions, and the value setters.
+// A node's value: the typed reads with their conversions, and the setters.
 #include <climits>
 #include <cmath>
 #include <cstdlib>
