@@ -11,7 +11,6 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
-#include <regex>
 #include <thread>
 
 #include "HxhostRunner.h"
@@ -130,11 +129,11 @@ TEST(HxhostPlayOutputs, AnInterruptEndsTheRunWithACompleteWavAndTheSummarySoFar)
             auto r = running.Wait();
             EXPECT_EQ(r.exitCode, 130) << path << r.out << r.err;
             const std::string how = signal == SIGINT ? "interrupted (SIGINT)" : "terminated (SIGTERM)";
-            std::smatch m;
-            ASSERT_TRUE(std::regex_search(r.out, m, std::regex("stopped             " + std::regex_replace(how, std::regex("[()]"), "\\$&") +
-                                                                " after ([0-9]+) of 36001 frames")))
-                << path << r.out;
-            const int played = std::stoi(m[1]);
+            const std::string line = "stopped             " + how + " after ";
+            const std::size_t at = r.out.find(line);
+            ASSERT_NE(at, std::string::npos) << path << r.out;
+            const int played = std::atoi(r.out.c_str() + at + line.size());
+            EXPECT_NE(r.out.find(" of 36001 frames\n", at), std::string::npos) << r.out;
             EXPECT_GT(played, 0);
             EXPECT_LT(played, 36001);
             EXPECT_NE(r.out.find("host console log:"), std::string::npos);

@@ -91,9 +91,10 @@ TEST(HxhostPlayRender, TheRenderedPathSoundsLikeTheRealTimePath) {
     }
 }
 
-// Music streams are refilled on the audio library's own thread; rendering
-// tens of times faster than real time must not let them run dry. A dry
-// stream stops until that thread restarts it: a gap in the music.
+// Music streams are started and refilled on the audio library's own thread;
+// rendering tens of times faster than real time must neither run ahead of a
+// start (the music would begin frames late) nor let a stream run dry (it
+// stops until that thread restarts it: a gap in the music).
 TEST(HxhostPlayRender, MusicNeverStarvesWhileRendering) {
     const std::string game = hxtest::ScratchDir("hxhost_render_music");
     hxtest::WriteToneGame(game);
@@ -102,7 +103,7 @@ TEST(HxhostPlayRender, MusicNeverStarvesWhileRendering) {
     "duration" "40"
     "timeline"
     {
-        "music" { "at" "0"   "name" "theme"  "loop" "1" }
+        "music" { "at" "2"   "name" "theme"  "loop" "1" }
         "music" { "at" "20"  "name" "theme"  "loop" "1" }
     }
 }
@@ -110,20 +111,26 @@ TEST(HxhostPlayRender, MusicNeverStarvesWhileRendering) {
     const std::string out = game + "/music.wav";
     auto r = hxtest::RunHxhost({"play", "--game", game, "--quiet", "--out", out});
     ASSERT_EQ(r.exitCode, 0) << r.out << r.err;
-    std::printf("%s", r.out.substr(r.out.find("  timing"), r.out.find('\n', r.out.find("  timing")) -
-                                                                    r.out.find("  timing") + 1).c_str());
+    const std::size_t timing = r.out.find("  timing");
+    std::printf("%s", r.out.substr(timing, r.out.find("\n  audio ", timing) - timing + 1).c_str());
     hxtool::WavData wav;
     ASSERT_EQ(hxtool::ReadWav(out, wav), "");
     ASSERT_GE(wav.Seconds(), 40.0);
+    // Silence before the music's step, and its first sample within the
+    // frame of its step (at 2 s, frame 120).
+    std::size_t onset = 0;
+    while (onset < wav.Frames() && std::fabs(wav.Sample(onset, 0)) < 0.01f) ++onset;
+    EXPECT_GE(onset, 2u * 44100);
+    EXPECT_LT(onset, 2u * 44100 + 735) << "the music began " << (onset - 2.0 * 44100) / 735 << " frames late";
     // The 220 Hz music at a steady level, in windows of 10 ms (over two of
     // its periods, so a window's level varies by a few per cent): every one
-    // from the first frame on, but for the cross-fade at 20 s (two streams,
-    // one fading in, one out) and the first fade-in.
+    // from its start on, but for the cross-fade at 20 s (two streams, one
+    // fading in, one out).
     const double level = wav.Rms(0, 5.0, 15.0);
     ASSERT_GT(level, 0.05);
     int quiet = 0;
     double firstQuiet = -1;
-    for (double t = 0.05; t + 0.01 <= 39.9; t += 0.01) {
+    for (double t = 2.02; t + 0.01 <= 39.9; t += 0.01) {
         if (t > 19.9 && t < 24.0) continue;
         for (int c = 0; c < 2; ++c)
             if (wav.Rms(c, t, t + 0.01) < 0.85 * level) {

@@ -124,9 +124,13 @@ private:
             for (const hx::audio::ProbedSource& s : hx::audio::ProbeSources())
                 if (s.state.streaming) m_streams.push_back(s.id);
         }
-        const auto deadline = Clock::now() + std::chrono::milliseconds(250);
-        while (loopback::StreamAwaitsRefill(m_streams) && Clock::now() < deadline)
+        if (!loopback::StreamAwaitsRefill(m_streams)) return;
+        const auto begin = Clock::now(), deadline = begin + std::chrono::milliseconds(250);
+        do {
             std::this_thread::sleep_for(std::chrono::microseconds(200));
+        } while (loopback::StreamAwaitsRefill(m_streams) && Clock::now() < deadline);
+        ++m_streamWaits;
+        m_streamWaitSeconds += std::chrono::duration<double>(Clock::now() - begin).count();
     }
 
     std::unique_ptr<OpenAlConfig> m_config;
@@ -164,7 +168,14 @@ OpenAlConfig::~OpenAlConfig() { unlink(m_path.c_str()); }
 bool AudioRig::AwaitMusicStart(const std::vector<hx::audio::ProbedSource>& before) {
     // A stream starts when the library's thread has queued its first buffers;
     // a music request that fails starts none, so the wait is short.
-    const auto deadline = Clock::now() + std::chrono::milliseconds(m_paced ? 100 : 500);
+    const auto begin = Clock::now(), deadline = begin + std::chrono::milliseconds(m_paced ? 100 : 500);
+    auto counted = [&](bool started) {
+        if (!m_paced) {
+            ++m_streamWaits;
+            m_streamWaitSeconds += std::chrono::duration<double>(Clock::now() - begin).count();
+        }
+        return started;
+    };
     for (;;) {
         auto playingStream = [](const hx::audio::SourceState& s) {
             return s.streaming && s.status == hx::audio::PlayStatus::Playing;
@@ -175,9 +186,9 @@ bool AudioRig::AwaitMusicStart(const std::vector<hx::audio::ProbedSource>& befor
             for (const hx::audio::ProbedSource& b : before)
                 if (b.id == now.id && playingStream(b.state) && b.state.sampleOffset <= now.state.sampleOffset)
                     wasPlaying = true;
-            if (!wasPlaying) return true;
+            if (!wasPlaying) return counted(true);
         }
-        if (Clock::now() > deadline) return false;
+        if (Clock::now() > deadline) return counted(false);
         std::this_thread::sleep_for(std::chrono::microseconds(500));
     }
 }

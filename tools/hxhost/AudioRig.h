@@ -57,9 +57,15 @@ public:
     // Seconds of audio in the WAV before the first frame (-1: not known).
     virtual double SceneOffset() const { return 0; }
     double WorstLag() const { return m_worstLag; }
+    // Rendering only: how often and how long the frames waited for the audio
+    // library's streaming thread (a new stream to start, a stream to refill).
+    int StreamWaits() const { return m_streamWaits; }
+    double StreamWaitSeconds() const { return m_streamWaitSeconds; }
 
 protected:
     double m_worstLag = 0;
+    int m_streamWaits = 0;
+    double m_streamWaitSeconds = 0;
     bool m_paced = true;  // whether waiting for a stream costs real time anyway
 };
 

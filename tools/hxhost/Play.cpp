@@ -319,6 +319,8 @@ int RunPlay(const PlayOptions& options) {
     summary.tracks = MusicTracks(summary.consoleLog);
     summary.audioPath = audio->Name();
     summary.worstLag = audio->WorstLag();
+    summary.streamWaits = audio->StreamWaits();
+    summary.streamWaitSeconds = audio->StreamWaitSeconds();
     summary.wallSeconds = wallSeconds;
     summary.stopped = stopped;
     if (!outputs.wav.empty() && writeError.empty() &&

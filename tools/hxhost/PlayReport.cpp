@@ -88,6 +88,9 @@ void PrintSummary(const PlaySummary& s) {
         std::printf("  %-20s%s\n", i == 0 ? "music tracks used" : "", s.tracks[i].c_str());
     std::printf("  timing              %s, %.2f s of scene in %.2f s\n", s.audioPath.c_str(),
                 static_cast<double>(s.framesPlayed) / s.framesPerSecond, s.wallSeconds);
+    if (s.streamWaits > 0)
+        std::printf("                      waited %d times, %.3f s in all, for the music streams\n", s.streamWaits,
+                    s.streamWaitSeconds);
     if (s.worstLag > 0.2) std::printf("                      fell behind real time by up to %.2f s\n", s.worstLag);
     for (const std::string& line : s.audio) std::printf("  %s\n", line.c_str());
     std::printf("  picture             %s\n", s.picture.c_str());

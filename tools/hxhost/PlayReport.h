@@ -58,6 +58,8 @@ struct PlaySummary {
     std::string audioPath;          // "rendered", "real time", "sound card"
     std::vector<std::string> audio;  // lines about the WAV and its pictures
     double worstLag = 0;
+    int streamWaits = 0;
+    double streamWaitSeconds = 0;
     double wallSeconds = 0;
     std::string picture;  // where it went, or why not
     std::string stopped;  // why the run ended early ("" when it ran to the end)
