@@ -4,9 +4,22 @@
 //   ServerLoadScripts      a forced reload of the server's name table
 //   ClientLoadScriptsCold  the client's first load in a fresh module (empty
 //                          clip cache), against its floor measured in the
-//                          same iteration: decoding the 200 files once plus one
-//                          buffer copy per clip reference ("vs_floor")
-//   ClientLoadScriptsWarm  a forced reload with every file cached
+//                          same iteration: the audio library's own load of
+//                          each of the 200 files, one after the other, into
+//                          one buffer each ("vs_floor"; clips of a file share
+//                          its buffer, so no copy per reference is needed).
+//                          "vs_floor_with_copies" adds one buffer copy per
+//                          clip reference to that floor, as every clip once
+//                          held its own.
+//   ClientLoadScriptsWarm  a forced reload with every file cached, against
+//                          the least such a reload must do, in the same run:
+//                          the server's forced reload of the same scripts
+//                          (read, parse, number, release) plus, per clip
+//                          reference, its full path, the cache lookup and a
+//                          clip record sharing the cached buffer ("vs_floor")
+//   ClientClipMemory       8,000 definitions naming one 35 KB clip: the heap
+//                          the loaded definitions take, per definition,
+//                          beside what one buffer copy per reference took
 //   Server/ClientGetSoundIndex  one pass over all names in shuffled order,
 //                          against std::unordered_map::find of the same names
 //                          in the same iteration ("vs_map")
@@ -25,13 +38,20 @@
 #include <unordered_map>
 #include <vector>
 
+#if defined(__GLIBC__)
+#include <malloc.h>
+#endif
+
 #include "BenchRatio.h"
 #include "HostSimulator.h"
 #include "hostlink/CHXShared.h"
 #include "hostlink/HostFileSystem.h"
 #include "keyvalues/KeyValuesRuntime.h"
 #include "keyvalues/KeyValuesSystem.h"
+#include "audio/SampleBuffer.h"
 #include "sound/client/SoundSystemClient.h"
+#include "sound/core/ClipDecodeAhead.h"
+#include "sound/core/LoadClip.h"
 #include "sound/core/SoundBufferCache.h"
 #include "sound/server/SoundSystem.h"
 #include "support/AudioFiles.h"
@@ -48,7 +68,8 @@ double Seconds(Clock::time_point since) {
 
 struct SoundBench {
     std::string gameDir;
-    std::vector<std::string> clipPaths;   // full paths of the 200 files
+    std::vector<std::string> clipNames;   // the 200 files as the script names them
+    std::vector<std::string> clipPaths;   // their full paths
     std::vector<int> clipReferences;      // file of every clip reference, in load order
     std::vector<std::string> definitionNames;  // in script order
     std::vector<std::string> lookupNames;      // the same, shuffled
@@ -89,7 +110,7 @@ bool Build(SoundBench& b) {
     std::mt19937 random(20261218);
 
     // Clip files: short effects of 0.05 to 0.15 s, a quarter of them stereo.
-    std::vector<std::string> clipNames;
+    std::vector<std::string>& clipNames = b.clipNames;
     const char* extensions[] = {".wav", ".flac", ".ogg"};
     for (int i = 0; i < kClipFiles; ++i) {
         hxtest::Tone tone;
@@ -189,10 +210,11 @@ void ServerLoadScripts(benchmark::State& state) {
 BENCHMARK(ServerLoadScripts)->Unit(benchmark::kMillisecond);
 
 struct FloorTimes {
-    double decode = 0, total = 0;
+    double decode = 0, withCopies = 0;
 };
 
-// Decoding every file once, then one copy per clip reference.
+// The audio library's own load of every file once, then one copy per clip
+// reference (what every clip once held).
 FloorTimes ClientLoadFloor(const SoundBench& b) {
     std::vector<sf::SoundBuffer> decoded(b.clipPaths.size());
     std::vector<sf::SoundBuffer> copies;
@@ -202,7 +224,7 @@ FloorTimes ClientLoadFloor(const SoundBench& b) {
     for (std::size_t i = 0; i < b.clipPaths.size(); ++i) decoded[i].loadFromFile(b.clipPaths[i]);
     times.decode = Seconds(start);
     for (int file : b.clipReferences) copies.emplace_back(decoded[static_cast<std::size_t>(file)]);
-    times.total = Seconds(start);
+    times.withCopies = Seconds(start);
     benchmark::DoNotOptimize(copies.data());
     return times;
 }
@@ -214,7 +236,7 @@ void ClientLoadScriptsCold(benchmark::State& state) {
     // buffers of the process; pay that up front.
     b->client.reset();
     ClientLoadFloor(*b);
-    double ours = 0, floor = 0, decode = 0;
+    double ours = 0, floor = 0, withCopies = 0;
     for (auto _ : state) {
         b->FreshClient();
         Clock::time_point start = Clock::now();
@@ -224,29 +246,108 @@ void ClientLoadScriptsCold(benchmark::State& state) {
         ours += seconds;
         b->client.reset();  // frees the clips before the floor makes its own
         FloorTimes times = ClientLoadFloor(*b);
-        floor += times.total;
-        decode += times.decode;
+        floor += times.decode;
+        withCopies += times.withCopies;
         b->client = std::make_unique<hx::CSoundSystemClient>();
     }
     if (!hxsim::HostSimulator::Get().Prints().empty())
         state.SkipWithError(hxsim::HostSimulator::Get().Prints().front().c_str());
     const auto runs = static_cast<double>(state.iterations());
-    state.counters["floor_decode_ms"] = 1000.0 * decode / runs;
     hxbench::ReportRatio(state, "vs_floor", hxbench::RatioOf::Time, "load", ours / runs, "floor",
                          floor / runs);
+    hxbench::ReportRatio(state, "vs_floor_with_copies", hxbench::RatioOf::Time, "load",
+                         ours / runs, "floor_with_copies", withCopies / runs);
     state.counters["clip_refs"] = static_cast<double>(b->clipReferences.size());
+    state.counters["decode_threads"] = hx::DecodeThreadsForThisMachine();
 }
 BENCHMARK(ClientLoadScriptsCold)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(5);
+
+// The server's reload of the same scripts, then one clip record per reference
+// sharing the cached buffer, found as a load finds it; the records are then
+// destroyed, as a reload destroys the previous ones.
+void WarmReloadFloor(SoundBench& b) {
+    b.server->LoadScripts(true);
+    const hx::SoundBufferCache& cache = hx::g_SoundBufferCache.Get();
+    std::vector<std::unique_ptr<hx::SoundClip>> clips;
+    clips.reserve(b.clipReferences.size());
+    for (int file : b.clipReferences) {
+        const std::string& name = b.clipNames[static_cast<std::size_t>(file)];
+        const hx::audio::SampleBuffer* cached = cache.Find(hx::ClipPath(b.gameDir.c_str(), name.c_str()));
+        if (cached) clips.push_back(std::make_unique<hx::SoundClip>(hx::SoundClip{*cached, name}));
+    }
+    benchmark::DoNotOptimize(clips.data());
+}
 
 void ClientLoadScriptsWarm(benchmark::State& state) {
     SoundBench* b = Bench(state);
     if (!b) return;
     b->client->LoadScripts(true);
-    for (auto _ : state) b->client->LoadScripts(true);
-    state.counters["definitions/s"] =
-        benchmark::Counter(kDefinitions, benchmark::Counter::kIsIterationInvariantRate);
+    hxbench::PairedTimes best;
+    for (auto _ : state) {
+        best = hxbench::BestOfAlternating(
+            3, [&] { b->client->LoadScripts(true); }, [&] { WarmReloadFloor(*b); });
+        state.SetIterationTime(best.ours);
+    }
+    if (!hxsim::HostSimulator::Get().Prints().empty())
+        state.SkipWithError(hxsim::HostSimulator::Get().Prints().front().c_str());
+    hxbench::ReportRatio(state, "vs_floor", hxbench::RatioOf::Time, "reload", best.ours, "floor",
+                         best.baseline);
 }
-BENCHMARK(ClientLoadScriptsWarm)->Unit(benchmark::kMillisecond)->Iterations(5);
+BENCHMARK(ClientLoadScriptsWarm)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(5);
+
+#if defined(__GLIBC__)
+std::size_t HeapInUse() {
+    struct mallinfo2 info = mallinfo2();
+    return info.uordblks + info.hblkhd;
+}
+
+void ClientClipMemory(benchmark::State& state) {
+    SoundBench* b = Bench(state);
+    if (!b) return;
+    constexpr int kReferences = 8000;
+    constexpr int kCopies = 500;  // enough to measure a copy; 8,000 took about 600 MB
+    namespace fs = std::filesystem;
+    const std::string dir = std::string(HX_BENCH_SCRATCH_DIR) + "/clip-memory";
+    fs::create_directories(dir + "/scripts");
+    hxtest::Tone tone;
+    tone.seconds = 0.8;  // 35 KB of 16-bit mono at 22,050 Hz
+    if (!fs::exists(dir + "/sound/one.wav") && !hxtest::MakeTone(dir + "/sound/one.wav", tone)) {
+        state.SkipWithError("could not make the clip");
+        return;
+    }
+    std::string text = "\"sounds\" { \"attenuations\" { } \"SoundDefs\" {\n";
+    for (int i = 0; i < kReferences; ++i)
+        text += "\"sound_" + std::to_string(i) + "\" { \"clip\" \"one.wav\" }\n";
+    text += "} }\n";
+    std::ofstream(dir + "/scripts/sounds.txt", std::ios::binary | std::ios::trunc) << text;
+    hxsim::HostSimulator::Get().SetGameDirectory(dir);
+
+    double perDefinition = 0, perCopy = 0, fileBytes = 0;
+    for (auto _ : state) {
+        auto client = std::make_unique<hx::CSoundSystemClient>();
+        client->LoadScripts(true);  // the file decoded and cached
+        client = std::make_unique<hx::CSoundSystemClient>();
+        std::size_t before = HeapInUse();
+        client->LoadScripts(true);
+        perDefinition = static_cast<double>(HeapInUse() - before) / kReferences;
+
+        const hx::audio::SampleBuffer& decoded = client->Definitions().begin()->second->clip->buffer;
+        fileBytes = static_cast<double>(decoded.SampleCount() * sizeof(std::int16_t));
+        std::vector<hx::audio::SampleBuffer> copies(kCopies);
+        before = HeapInUse();
+        for (auto& copy : copies) copy.LoadFromSamples(decoded.Samples(), decoded.SampleCount(),
+                                                       decoded.ChannelCount(), decoded.SampleRate());
+        perCopy = static_cast<double>(HeapInUse() - before) / kCopies;
+    }
+    hxsim::HostSimulator::Get().SetGameDirectory(b->gameDir);
+    state.counters["clip_file_KB"] = fileBytes / 1024.0;
+    state.counters["bytes_per_definition"] = perDefinition;
+    state.counters["definitions_MB"] = perDefinition * kReferences / (1024.0 * 1024.0);
+    state.counters["copy_bytes_per_reference"] = perCopy;
+    state.counters["copies_MB"] = perCopy * kReferences / (1024.0 * 1024.0);
+}
+BENCHMARK(ClientClipMemory)->Unit(benchmark::kMillisecond)->Iterations(1);
+#endif
 
 // One pass of each per iteration, alternating, so both see the same machine.
 void LookupAgainstMap(benchmark::State& state, ISoundSystem* sound, const SoundBench& b) {

@@ -2,26 +2,46 @@
 
 #include <SFML/Audio/SoundBuffer.hpp>
 
+#include "audio/Voice.h"
+
 namespace hx::audio {
 
-SampleBuffer::SampleBuffer() : m_buffer(std::make_unique<sf::SoundBuffer>()) {}
+SampleBuffer::SampleBuffer() : m_buffer(std::make_shared<sf::SoundBuffer>()) {}
 
-SampleBuffer::SampleBuffer(const SampleBuffer& other)
-    : m_buffer(std::make_unique<sf::SoundBuffer>(*other.m_buffer)) {}
+SampleBuffer::SampleBuffer(const SampleBuffer& other) : m_buffer(other.m_buffer) {}
 
 SampleBuffer& SampleBuffer::operator=(const SampleBuffer& other) {
-    if (this != &other) *m_buffer = *other.m_buffer;
+    if (this != &other) Replace(other.m_buffer);
     return *this;
 }
 
-SampleBuffer::~SampleBuffer() = default;
+SampleBuffer::~SampleBuffer() { ReleaseVoices(); }
+
+// As the audio library does when a buffer is destroyed: each voice stops and
+// is left without a buffer.
+void SampleBuffer::ReleaseVoices() {
+    while (m_voices) m_voices->ReleaseBuffer();
+}
+
+void SampleBuffer::Replace(std::shared_ptr<const sf::SoundBuffer> buffer) {
+    ReleaseVoices();
+    m_buffer = std::move(buffer);
+}
 
 bool SampleBuffer::LoadFromSamples(const std::int16_t* samples, std::uint64_t count,
                                    unsigned channels, unsigned sampleRate) {
-    return m_buffer->loadFromSamples(samples, count, channels, sampleRate);
+    auto loaded = std::make_shared<sf::SoundBuffer>();
+    if (!loaded->loadFromSamples(samples, count, channels, sampleRate)) return false;
+    Replace(std::move(loaded));
+    return true;
 }
 
-bool SampleBuffer::LoadFromFile(const char* path) { return m_buffer->loadFromFile(path); }
+bool SampleBuffer::LoadFromFile(const char* path) {
+    auto loaded = std::make_shared<sf::SoundBuffer>();
+    if (!loaded->loadFromFile(path)) return false;
+    Replace(std::move(loaded));
+    return true;
+}
 
 const std::int16_t* SampleBuffer::Samples() const { return m_buffer->getSamples(); }
 std::uint64_t SampleBuffer::SampleCount() const { return m_buffer->getSampleCount(); }

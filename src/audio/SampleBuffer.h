@@ -1,6 +1,8 @@
-// Decoded 16-bit samples ready for a voice to play. Copies are deep (their
-// own samples and their own buffer in the audio library). Destroying a buffer
-// detaches it from every voice still using it, and those voices stop.
+// Decoded 16-bit samples ready for a voice to play. A buffer is a handle:
+// copies share one set of samples and one buffer in the audio library, so a
+// file named by many clips is held once. Destroying a handle (or loading it
+// anew) detaches it from every voice that was given this handle, and those
+// voices stop; voices given another handle of the same samples play on.
 #pragma once
 
 #include <cstdint>
@@ -11,6 +13,8 @@ class SoundBuffer;
 }
 
 namespace hx::audio {
+
+class Voice;
 
 class SampleBuffer {
 public:
@@ -32,10 +36,16 @@ public:
     std::uint64_t SampleCount() const;
     unsigned ChannelCount() const;
     unsigned SampleRate() const;
+    // True when both handles hold the same samples.
+    bool SharesSamplesWith(const SampleBuffer& other) const { return m_buffer == other.m_buffer; }
 
 private:
     friend class Voice;
-    std::unique_ptr<sf::SoundBuffer> m_buffer;  // never null
+    void Replace(std::shared_ptr<const sf::SoundBuffer> buffer);
+    void ReleaseVoices();
+
+    std::shared_ptr<const sf::SoundBuffer> m_buffer;  // never null
+    mutable Voice* m_voices = nullptr;  // given this handle and no other since (linked)
 };
 
 }  // namespace hx::audio

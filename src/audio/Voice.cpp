@@ -22,11 +22,32 @@ struct SourceOf : sf::Sound {
 
 Voice::Voice() : m_sound(std::make_unique<sf::Sound>()), m_source(SourceOf::Get(*m_sound)) {}
 
-Voice::~Voice() = default;
+Voice::~Voice() { LeaveBuffer(); }
+
+void Voice::LeaveBuffer() {
+    if (!m_buffer) return;
+    if (m_previousOnBuffer)
+        m_previousOnBuffer->m_nextOnBuffer = m_nextOnBuffer;
+    else
+        m_buffer->m_voices = m_nextOnBuffer;
+    if (m_nextOnBuffer) m_nextOnBuffer->m_previousOnBuffer = m_previousOnBuffer;
+    m_previousOnBuffer = m_nextOnBuffer = nullptr;
+    m_buffer = nullptr;
+}
 
 void Voice::SetBuffer(const SampleBuffer& buffer) {
+    LeaveBuffer();
     m_sound->setBuffer(*buffer.m_buffer);
     m_buffer = &buffer;
+    m_nextOnBuffer = buffer.m_voices;
+    if (m_nextOnBuffer) m_nextOnBuffer->m_previousOnBuffer = this;
+    buffer.m_voices = this;
+}
+
+// As the audio library does when a buffer is destroyed.
+void Voice::ReleaseBuffer() {
+    m_sound->resetBuffer();
+    LeaveBuffer();
 }
 
 void Voice::SetVolume(float points) { m_sound->setVolume(points); }
@@ -47,8 +68,8 @@ PlayStatus Voice::Status() const {
     }
 }
 
-// The library forgets a destroyed buffer (the sound stops and its buffer
-// becomes null); the pointer kept here is only handed out while it has not.
-const SampleBuffer* Voice::Buffer() const { return m_sound->getBuffer() ? m_buffer : nullptr; }
+// A handle that goes releases its voices, so the pointer kept here is the
+// live handle or null.
+const SampleBuffer* Voice::Buffer() const { return m_buffer; }
 
 }  // namespace hx::audio

@@ -23,7 +23,8 @@ public:
     Voice(const Voice&) = delete;
     Voice& operator=(const Voice&) = delete;
 
-    // Stops the voice and detaches it from its previous buffer first.
+    // Stops the voice and detaches it from its previous buffer first. The
+    // voice stops when the handle it was given goes (SampleBuffer).
     void SetBuffer(const SampleBuffer& buffer);
     void SetVolume(float points);  // 0..100
     void SetPitch(float pitch);
@@ -42,9 +43,14 @@ public:
 
 private:
     friend SourceState ReadSource(const Voice& voice);
+    friend class SampleBuffer;
+    void ReleaseBuffer();  // stops, and leaves the handle's list of voices
+    void LeaveBuffer();
 
     std::unique_ptr<sf::Sound> m_sound;
     const SampleBuffer* m_buffer = nullptr;
+    Voice* m_previousOnBuffer = nullptr;  // the other voices given m_buffer
+    Voice* m_nextOnBuffer = nullptr;
     unsigned m_source = 0;  // the OpenAL source under m_sound, for the read-back
 };
 

@@ -45,12 +45,6 @@ inline int RandomInt(int low, int high) {
     return entry ? entry(low, high) : low;
 }
 
-inline const char* GameDirectory() {
-    auto entry = host::Entry<host::kGameDirectory>();
-    const char* dir = entry ? entry() : nullptr;
-    return dir ? dir : ".";
-}
-
 inline void* FindConsoleVariable(const char* name) {
     auto entry = host::Entry<host::kFindConsoleVariable>();
     return entry ? entry(name) : nullptr;

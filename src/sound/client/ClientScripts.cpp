@@ -2,6 +2,8 @@
 // definition parsed and its clips loaded.
 #include "sound/client/SoundSystemClient.h"
 
+#include "sound/core/ClipDecodeAhead.h"
+#include "sound/core/LoadClip.h"
 #include "sound/core/SoundScripts.h"
 
 namespace hx {
@@ -21,10 +23,13 @@ void CSoundSystemClient::LoadScripts(bool reload) {
     ScriptWalkOptions options;
     options.keepAttenuations = true;
     const DefinitionKeySymbols keys = DefinitionKeySymbols::Intern();
+    // Files are decoded on worker threads while the definitions are parsed.
+    ClipLoader clips(DecodeThreadsForThisMachine());
     WalkSoundScripts(m_addedScripts, options,
-                     [this, &keys](SoundIndex index, KeyValues* definition, KeyValues* attenuations) {
+                     [this, &keys, &clips](SoundIndex index, KeyValues* definition,
+                                           KeyValues* attenuations) {
                          // As ParseSoundDefinition, with the key names interned once.
-                         if (auto parsed = BuildSoundDefinition(definition, attenuations, keys))
+                         if (auto parsed = BuildSoundDefinition(definition, attenuations, keys, clips))
                              StoreDefinition(index, std::move(parsed));
                      });
 }

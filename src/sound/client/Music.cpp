@@ -9,6 +9,7 @@
 #include "sound/client/ClientHost.h"
 #include "sound/client/MusicTracks.h"
 #include "sound/client/SoundSystemClient.h"
+#include "sound/core/GameDirectory.h"
 
 namespace hx {
 
@@ -79,7 +80,7 @@ void CSoundSystemClient::PlayMusic(const char* name, bool loop) {
     }
 
     char fullPath[kMusicPathSize];
-    FormatPath(fullPath, "%s/%s", client::GameDirectory(), candidate);
+    FormatPath(fullPath, "%s/%s", GameDirectory(), candidate);
 
     int track = m_music.ChooseTrack();
     m_music.Start(track, fullPath, loop,

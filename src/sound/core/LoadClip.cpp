@@ -1,75 +1,102 @@
 #include "sound/core/LoadClip.h"
 
-#include <algorithm>
-#include <cstdint>
-#include <string>
-#include <vector>
+#include <mutex>
+#include <string_view>
 
-#include "audio/SoundFileReader.h"
 #include "hostlink/HostConsole.h"
-#include "hostlink/HostTables.h"
 #include "keyvalues/KeyValues.h"
-#include "platform/Platform.h"
+#include "sound/core/ClipDecodeAhead.h"
+#include "sound/core/GameDirectory.h"
 #include "sound/core/SoundBufferCache.h"
+#include "sound/core/SoundDefinition.h"
 
 namespace hx {
-namespace {
 
-// Asked of the host on every call: the game may change directory.
-const char* GameDirectory() {
-    auto gameDirectory = host::Entry<host::kGameDirectory>();
-    const char* dir = gameDirectory ? gameDirectory() : nullptr;
-    return dir ? dir : "";
+// What formatting "%s/sound/%s" into kClipPathSize bytes gives, without the
+// formatter: this runs for every clip reference.
+std::string ClipPath(const char* gameDirectory, const char* name) {
+    constexpr std::string_view kSoundFolder = "/sound/";
+    std::string path;
+    path.reserve(kClipPathSize);
+    path.append(gameDirectory).append(kSoundFolder).append(name);
+    if (path.size() > kClipPathSize - 1) path.resize(kClipPathSize - 1);
+    return path;
 }
 
-// Decodes the whole file into buffer, as the audio library's loadFromFile
-// does (a file with fewer samples than its header claims fails), but in
-// steps: that call sizes its sample array from the header alone, so a tiny
-// file claiming billions of samples took gigabytes or threw bad_alloc.
-bool DecodeFile(const std::string& path, audio::SampleBuffer& buffer) {
-    // A directory or FIFO at the path would hang the audio library's reader.
-    if (!platform::IsRegularFile(path.c_str())) return false;
-    audio::SoundFileReader file;
-    if (!file.Open(path.c_str())) return false;
-    const std::uint64_t claimed = file.SampleCount();
-    constexpr std::uint64_t kStep = 1 << 16;  // samples decoded per read
-    std::vector<std::int16_t> samples;
-    std::vector<std::int16_t> step(kStep);
-    while (samples.size() < claimed) {
-        // No more than the header claims: a file holding more keeps the
-        // claimed samples, as the library's own load does.
-        std::uint64_t read = file.Read(step.data(), std::min<std::uint64_t>(kStep, claimed - samples.size()));
-        if (read == 0) break;
-        samples.insert(samples.end(), step.begin(), step.begin() + static_cast<std::ptrdiff_t>(read));
-    }
-    if (samples.size() != claimed || samples.empty()) return false;
-    return buffer.LoadFromSamples(samples.data(), samples.size(), file.ChannelCount(),
-                                  file.SampleRate());
+ClipLoader::ClipLoader(unsigned decodeThreads) : m_decodeThreads(decodeThreads) {}
+ClipLoader::~ClipLoader() = default;
+
+void ClipLoader::Reached(KeyValues* definition, const DefinitionKeySymbols& symbols) {
+    if (definition != m_expectedNext || !definition) m_blockQueued = false;  // a new block
+    m_current = definition;
+    m_expectedNext = definition ? definition->NextSibling() : nullptr;
+    m_symbols = &symbols;
 }
 
-}  // namespace
+// Every file not yet cached that this definition and the later ones of its
+// block name, in the order of their first reference.
+void ClipLoader::QueueRestOfBlock() {
+    m_blockQueued = true;
+    SoundBufferCache* cache = g_SoundBufferCache.Pointer();
+    if (!m_current || !m_symbols || !cache) return;
+    if (!m_ahead) m_ahead = std::make_unique<ClipDecodeAhead>(m_decodeThreads);
+    const char* gameDirectory = GameDirectory();
+    const ClipNameVisitor queue = [&](const char* name) {
+        std::string path = ClipPath(gameDirectory, name);
+        if (!cache->Find(path)) m_ahead->Queue(path);
+    };
+    for (KeyValues* definition = m_current; definition; definition = definition->NextSibling())
+        ForEachClipName(definition, *m_symbols, queue);
+    m_ahead->Start();
+}
 
-std::unique_ptr<SoundClip> LoadClip(const char* name) {
+std::unique_ptr<SoundClip> ClipLoader::Load(const char* name) {
     const char* clipName = name ? name : "";
-    char fullPath[kClipPathSize];
-    FormatBounded(fullPath, sizeof fullPath, "%s/sound/%s", GameDirectory(), clipName);
-    const std::string key(fullPath);
+    const std::string path = ClipPath(GameDirectory(), clipName);
 
     // The cache exists from module load to unload; a program that builds the
     // core without the module frame simply decodes every time.
     SoundBufferCache* cache = g_SoundBufferCache.Pointer();
     if (cache) {
-        if (const audio::SampleBuffer* cached = cache->Find(key))
+        if (const audio::SampleBuffer* cached = cache->Find(path))
             return std::unique_ptr<SoundClip>(new SoundClip{*cached, clipName});
     }
 
-    auto clip = std::unique_ptr<SoundClip>(new SoundClip{audio::SampleBuffer(), clipName});
-    if (!DecodeFile(key, clip->buffer)) {
-        ConsolePrint("Failed to load: %s\n", fullPath);
+    if (m_decodeThreads > 0 && cache && !m_blockQueued) QueueRestOfBlock();
+    audio::DecodedSamples decoded;
+    const bool decodedAhead = m_ahead && m_ahead->Take(path, decoded);
+    std::unique_ptr<SoundClip> clip;
+    {
+        // Opening a file and making a buffer may write the audio library's
+        // error output: while workers run, those calls hold their lock.
+        // Decoding needs none.
+        const bool quiet =
+            decodedAhead && audio::MakesBufferQuietly(decoded, cache && cache->Size() > 0);
+        const bool guarded = m_ahead && !quiet;
+        std::unique_lock<std::mutex> audioErrors;
+        if (guarded) audioErrors = m_ahead->AudioErrorsLock();
+        bool decodedHere = false;
+        if (!decodedAhead) {
+            audio::ClipFile file;
+            if (file.Open(path)) {
+                if (guarded) audioErrors.unlock();
+                decodedHere = file.Decode(decoded);
+                if (guarded) audioErrors.lock();
+            }
+        }
+        if (decodedAhead || decodedHere) {
+            clip.reset(new SoundClip{audio::SampleBuffer(), clipName});
+            if (!audio::MakeSampleBuffer(decoded, clip->buffer)) clip.reset();
+        }
+    }
+    if (!clip) {
+        ConsolePrint("Failed to load: %s\n", path.c_str());
         return nullptr;
     }
-    if (cache) cache->Insert(key, clip->buffer);
+    if (cache) cache->Insert(path, clip->buffer);
     return clip;
 }
+
+std::unique_ptr<SoundClip> LoadClip(const char* name) { return ClipLoader().Load(name); }
 
 }  // namespace hx

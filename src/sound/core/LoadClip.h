@@ -1,21 +1,58 @@
-// Turning a clip name from a script into a loaded clip.
+// Turning the clip names of a script load into loaded clips.
 #pragma once
 
 #include <memory>
+#include <string>
 
 #include "sound/core/SoundClip.h"
 
 namespace hx {
 
+class ClipDecodeAhead;
+class KeyValues;
+struct DefinitionKeySymbols;
+
 // Full clip paths are formatted into this many bytes; longer ones are cut,
 // and the cut path is what is opened and cached.
 inline constexpr int kClipPathSize = 256;
 
-// Loads "<game directory>/sound/<name>" into a clip of its own. Each full
-// path is decoded once for the life of the module (SoundBufferCache); later
-// clips of the same path copy the cached samples. On failure prints
+// "<game directory>/sound/<name>", cut as above.
+std::string ClipPath(const char* gameDirectory, const char* name);
+
+// Loads the clips of one load, in the order the definitions name them. Each
+// full path is decoded once for the life of the module (SoundBufferCache)
+// and every clip of it shares those samples. On failure Load prints
 // "Failed to load: <full path>" and returns null; nothing is cached, so the
 // next reference tries the file again.
+//
+// With decode threads, the first file that is not cached makes the loader
+// queue every uncached file the rest of its definitions block names, and
+// workers decode them while the definitions are parsed. What is printed,
+// cached and returned stays exactly what a loader without threads gives.
+class ClipLoader {
+public:
+    explicit ClipLoader(unsigned decodeThreads = 0);
+    ~ClipLoader();
+    ClipLoader(const ClipLoader&) = delete;
+    ClipLoader& operator=(const ClipLoader&) = delete;
+
+    // The definition whose clips are loaded next (the definition parse calls
+    // this); the rest of its block follows through its siblings.
+    void Reached(KeyValues* definition, const DefinitionKeySymbols& symbols);
+    std::unique_ptr<SoundClip> Load(const char* name);
+
+private:
+    void QueueRestOfBlock();
+
+    unsigned m_decodeThreads;
+    std::unique_ptr<ClipDecodeAhead> m_ahead;
+    KeyValues* m_current = nullptr;
+    KeyValues* m_expectedNext = nullptr;  // the current one's next sibling
+    const DefinitionKeySymbols* m_symbols = nullptr;
+    bool m_blockQueued = false;
+};
+
+// One clip on its own, without threads.
 std::unique_ptr<SoundClip> LoadClip(const char* name);
 
 }  // namespace hx

@@ -1,5 +1,6 @@
 // Decoded samples by full path, for the life of the module: each clip file is
-// decoded once however often the scripts name it or are reloaded. Paths are
+// decoded once however often the scripts name it or are reloaded, and every
+// clip of it holds a handle on the same samples. Paths are
 // compared byte for byte, so two spellings of one file are two entries. An
 // entry is never replaced: a file changed on disk keeps its first samples.
 // Hashed rather than ordered: every clip reference looks its path up, and
@@ -20,7 +21,7 @@ public:
         auto it = m_buffers.find(fullPath);
         return it == m_buffers.end() ? nullptr : &it->second;
     }
-    // Keeps a copy of buffer; an existing entry stays as it is.
+    // Keeps a handle on buffer's samples; an existing entry stays as it is.
     void Insert(const std::string& fullPath, const audio::SampleBuffer& buffer) {
         m_buffers.try_emplace(fullPath, buffer);
     }

@@ -1,5 +1,6 @@
-// One loaded clip: its own copy of the decoded samples, and the clip name as
-// the script gave it (not the full path).
+// One loaded clip: a handle on the decoded samples of its file, shared with
+// every other clip of that file and with the buffer cache, and the clip name
+// as the script gave it (not the full path).
 #pragma once
 
 #include <string>

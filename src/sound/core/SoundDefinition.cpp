@@ -58,24 +58,38 @@ float ReadAttenuation(const DefinitionKeys& keys, KeyValues* attenuations) {
     return keys.Float(kKeyAttn, kDefaultAttn);
 }
 
-// The values of a list block's children, in order; their names play no part.
-void LoadClipList(KeyValues* list, std::vector<SoundClipPtr>& clips) {
-    for (KeyValues* child = list->FirstChild(); child; child = child->NextSibling()) {
-        if (auto clip = LoadClip(child->ReadString(nullptr, ""))) clips.push_back(std::move(clip));
-    }
-}
+struct ClipGroupKeys {
+    DefinitionKey list;
+    DefinitionKey single;
+    const char* singleFallback;  // null: no clip unless the key is there
+};
+constexpr ClipGroupKeys kNearGroup{kKeyClips, kKeyClip, kDefaultClip};
+constexpr ClipGroupKeys kLocalGroup{kKeyClipsLocal, kKeyClipLocal, nullptr};
+constexpr ClipGroupKeys kFarGroup{kKeyClipsFar, kKeyClipFar, nullptr};
+constexpr ClipGroupKeys kClipGroups[] = {kNearGroup, kLocalGroup, kFarGroup};
 
-// One clip group: the list when its block exists, otherwise the single clip
-// (fallback null: no clip unless the key is there).
-void LoadClipGroup(const DefinitionKeys& keys, DefinitionKey listKey, DefinitionKey singleKey,
-                   const char* singleFallback, SoundClipPtr& single,
-                   std::vector<SoundClipPtr>& list) {
-    single.reset();
-    if (KeyValues* block = keys[listKey]) {
-        LoadClipList(block, list);
+// The names of one clip group: the values of the list block's children when
+// the block exists (their names play no part), otherwise the single clip.
+template <class ListName, class SingleName>
+void VisitClipGroup(const DefinitionKeys& keys, const ClipGroupKeys& group, ListName listName,
+                    SingleName singleName) {
+    if (KeyValues* block = keys[group.list]) {
+        for (KeyValues* child = block->FirstChild(); child; child = child->NextSibling())
+            listName(child->ReadString(nullptr, ""));
         return;
     }
-    if (const char* name = keys.String(singleKey, singleFallback)) single = LoadClip(name);
+    if (const char* name = keys.String(group.single, group.singleFallback)) singleName(name);
+}
+
+void LoadClipGroup(const DefinitionKeys& keys, const ClipGroupKeys& group, ClipLoader& clips,
+                   SoundClipPtr& single, std::vector<SoundClipPtr>& list) {
+    single.reset();
+    VisitClipGroup(
+        keys, group,
+        [&](const char* name) {
+            if (auto clip = clips.Load(name)) list.push_back(std::move(clip));
+        },
+        [&](const char* name) { single = clips.Load(name); });
 }
 
 }  // namespace
@@ -100,14 +114,24 @@ int ChannelNumber(const char* text) {
 }
 
 std::unique_ptr<SoundDefinition> BuildSoundDefinition(KeyValues* node, KeyValues* attenuations) {
-    return BuildSoundDefinition(node, attenuations, DefinitionKeySymbols::Intern());
+    ClipLoader clips;
+    return BuildSoundDefinition(node, attenuations, DefinitionKeySymbols::Intern(), clips);
+}
+
+void ForEachClipName(KeyValues* node, const DefinitionKeySymbols& symbols,
+                     const ClipNameVisitor& visit) {
+    if (!node) return;
+    const DefinitionKeys keys(node, symbols);
+    for (const ClipGroupKeys& group : kClipGroups) VisitClipGroup(keys, group, visit, visit);
 }
 
 // The steps run in this order because it fixes the order of the failure
 // messages of clips that do not load.
 std::unique_ptr<SoundDefinition> BuildSoundDefinition(KeyValues* node, KeyValues* attenuations,
-                                                      const DefinitionKeySymbols& symbols) {
+                                                      const DefinitionKeySymbols& symbols,
+                                                      ClipLoader& clips) {
     if (!node) return nullptr;
+    clips.Reached(node, symbols);
     const DefinitionKeys keys(node, symbols);
     auto def = std::make_unique<SoundDefinition>();
     const char* name = node->KeyName();
@@ -133,9 +157,9 @@ std::unique_ptr<SoundDefinition> BuildSoundDefinition(KeyValues* node, KeyValues
     const char* blend = keys.String(kKeyBlend, "");
     def->blend = blend ? blend : "";
 
-    LoadClipGroup(keys, kKeyClips, kKeyClip, kDefaultClip, def->clip, def->clips);
-    LoadClipGroup(keys, kKeyClipsLocal, kKeyClipLocal, nullptr, def->clip_local, def->clips_local);
-    LoadClipGroup(keys, kKeyClipsFar, kKeyClipFar, nullptr, def->clip_far, def->clips_far);
+    LoadClipGroup(keys, kNearGroup, clips, def->clip, def->clips);
+    LoadClipGroup(keys, kLocalGroup, clips, def->clip_local, def->clips_local);
+    LoadClipGroup(keys, kFarGroup, clips, def->clip_far, def->clips_far);
     return def;
 }
 

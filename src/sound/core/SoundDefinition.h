@@ -1,6 +1,7 @@
 // The client's parsed form of one sound script entry, and how it is parsed.
 #pragma once
 
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -10,6 +11,7 @@
 
 namespace hx {
 
+class ClipLoader;
 class KeyValues;
 
 using SoundClipPtr = std::unique_ptr<SoundClip>;
@@ -22,7 +24,7 @@ inline constexpr const char* kDefaultClip = "misc/talk.wav";
 
 // The values here are those of a record before parsing; the parse sets every
 // field. The record owns all of its clips: the same clip name in two records,
-// or twice in one, is two clips.
+// or twice in one, is two clips (which share the samples of their file).
 struct SoundDefinition {
     std::string name = "!!UNKNOWN!!";
     int channel = 0;
@@ -76,10 +78,17 @@ struct DefinitionKeySymbols {
 };
 
 // Parses one child of a "SoundDefs" block against the main script's
-// "attenuations" block (may be null) and loads its clips. Null only for a
-// null node. Clips that fail to load are reported by LoadClip and left out.
+// "attenuations" block (may be null) and loads its clips through clips (a
+// loader of its own when none is given). Null only for a null node. Clips
+// that fail to load are reported by the loader and left out.
 std::unique_ptr<SoundDefinition> BuildSoundDefinition(KeyValues* node, KeyValues* attenuations);
 std::unique_ptr<SoundDefinition> BuildSoundDefinition(KeyValues* node, KeyValues* attenuations,
-                                                      const DefinitionKeySymbols& symbols);
+                                                      const DefinitionKeySymbols& symbols,
+                                                      ClipLoader& clips);
+
+// The clip names the parse of node loads, in the order it loads them.
+using ClipNameVisitor = std::function<void(const char* name)>;
+void ForEachClipName(KeyValues* node, const DefinitionKeySymbols& symbols,
+                     const ClipNameVisitor& visit);
 
 }  // namespace hx

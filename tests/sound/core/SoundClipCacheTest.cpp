@@ -1,18 +1,36 @@
-// Clip files are decoded once per full path for the life of the module; each
-// clip still holds its own copy of the samples.
+// Clip files are decoded once per full path for the life of the module, and
+// every clip of a file shares those samples with the cache; files are decoded
+// on worker threads while the definitions are parsed.
 #include <gtest/gtest.h>
 
+#include <SFML/System/Err.hpp>
+
 #include <cstdint>
+#include <cstdio>
+#include <filesystem>
 #include <fstream>
+#include <functional>
+#include <sstream>
 #include <string>
+#include <string_view>
 #include <vector>
 
+#if defined(__GLIBC__)
+#include <malloc.h>
+#endif
+
+#include "audio/ReadBack.h"
 #include "audio/SampleBuffer.h"
+#include "audio/Voice.h"
+#include "sound/client/MusicTracks.h"
+#include "sound/core/LoadClip.h"
+#include "sound/core/SoundScripts.h"
 #include "support/SoundClientFixture.h"
 
 namespace {
 
 using hxtest::Key;
+using hxtest::ListKey;
 using hxtest::SoundScript;
 
 std::vector<std::int16_t> Samples(const hx::audio::SampleBuffer& buffer) {
@@ -38,10 +56,11 @@ bool SetFlacSampleCount(const std::string& path, std::uint32_t count) {
     return static_cast<bool>(file.write(header, sizeof header));
 }
 
+std::size_t CacheSize() { return hx::g_SoundBufferCache.Get().Size(); }
+
 class SoundClipCache : public hxtest::SoundClientTest {
 protected:
     SoundClipCache() : SoundClientTest("sound-clip-cache") {}
-    std::size_t CacheSize() const { return hx::g_SoundBufferCache.Get().Size(); }
 };
 
 TEST_F(SoundClipCache, AFileIsDecodedOnceEvenAfterItChangesOnDisk) {
@@ -51,7 +70,10 @@ TEST_F(SoundClipCache, AFileIsDecodedOnceEvenAfterItChangesOnDisk) {
     ASSERT_NE(At(0).clip, nullptr);
     ASSERT_NE(At(1).clip, nullptr);
     EXPECT_NE(At(0).clip.get(), At(1).clip.get());
-    EXPECT_NE(At(0).clip->buffer.Samples(), At(1).clip->buffer.Samples());  // own copies
+    // One set of samples for the file, the default clip's too, held by the cache.
+    EXPECT_TRUE(At(0).clip->buffer.SharesSamplesWith(At(1).clip->buffer));
+    EXPECT_EQ(At(0).clip->buffer.Samples(), At(1).clip->buffer.Samples());
+    EXPECT_TRUE(hx::g_SoundBufferCache.Get().Find(game.ClipPath("misc/talk.wav"))->SharesSamplesWith(At(0).clip->buffer));
     EXPECT_EQ(Samples(At(0).clip->buffer), first);
     EXPECT_EQ(Samples(At(1).clip->buffer), first);
     EXPECT_EQ(CacheSize(), 1u);
@@ -128,6 +150,255 @@ TEST_F(SoundClipCache, FullPathsAreCutTo255Characters) {
     EXPECT_EQ(CacheSize(), 1u);
     const std::string cutMissing = (prefix + std::string(300, 'm')).substr(0, 255);
     EXPECT_EQ(host().Prints(), std::vector<std::string>{"Failed to load: " + cutMissing + "\n"});
+}
+
+// Everything a load leaves that a game could see: the console, the audio
+// library's own messages, which files are cached, and every definition's
+// clips (names, in their fields, with their samples).
+struct LoadOutcome {
+    std::vector<std::string> prints;
+    std::string audioMessages;
+    std::vector<std::string> cached;
+    std::vector<std::string> clips;
+    bool operator==(const LoadOutcome&) const = default;
+};
+
+std::string Describe(const hx::SoundClip* clip) {
+    if (!clip) return "-";
+    const hx::audio::SampleBuffer& b = clip->buffer;
+    std::string_view bytes(reinterpret_cast<const char*>(b.Samples()),
+                           b.SampleCount() * sizeof(std::int16_t));
+    return clip->name + ":" + std::to_string(b.ChannelCount()) + ":" +
+           std::to_string(b.SampleRate()) + ":" + std::to_string(b.SampleCount()) + ":" +
+           std::to_string(std::hash<std::string_view>()(bytes));
+}
+
+std::string Describe(const hx::SoundDefinition& d) {
+    std::string text = d.name + " near " + Describe(d.clip.get());
+    for (auto* list : {&d.clips, &d.clips_local, &d.clips_far}) {
+        text += " [";
+        for (const auto& clip : *list) text += Describe(clip.get()) + " ";
+        text += "]";
+    }
+    return text + " local " + Describe(d.clip_local.get()) + " far " + Describe(d.clip_far.get());
+}
+
+class ClipLoading : public hxtest::SoundClientTest {
+protected:
+    ClipLoading() : SoundClientTest("clip-loading") {}
+
+    void TearDown() override {
+        SoundClientTest::TearDown();
+        hx::client::DestroyMusicPlayers();
+    }
+
+    // Files of every kind a game may name: good ones in the three formats,
+    // mono and stereo, and ones that fail in each way (missing, a folder,
+    // unreadable, fewer samples than the header claims).
+    std::vector<std::string> MakeFiles() {
+        std::vector<std::string> names;
+        const char* extensions[] = {".wav", ".flac", ".ogg"};
+        for (int i = 0; i < 18; ++i) {
+            hxtest::Tone tone{static_cast<hxtest::AudioFormat>(i % 3), i % 4 == 0 ? 2 : 1, 22050,
+                              0.02 + 0.01 * (i % 5), 300.0 + 40.0 * i};
+            names.push_back("fx/clip" + std::to_string(i) + extensions[i % 3]);
+            EXPECT_TRUE(game.Tone(names.back(), tone));
+        }
+        EXPECT_TRUE(game.Tone("misc/talk.wav"));
+        EXPECT_TRUE(hxtest::MakeCorrupt(game.ClipPath("bad/corrupt.wav")));
+        std::filesystem::create_directories(game.ClipPath("bad/folder.wav"));
+        EXPECT_TRUE(game.Tone("bad/short.flac", {hxtest::AudioFormat::Flac, 1, 22050, 0.05, 500}));
+        EXPECT_TRUE(SetFlacSampleCount(game.ClipPath("bad/short.flac"), 200000));
+        for (const char* bad : {"bad/missing.wav", "bad/corrupt.wav", "bad/folder.wav", "bad/short.flac", ""})
+            names.push_back(bad);
+        return names;
+    }
+
+    // A main script and an added one naming the files in a fixed jumble:
+    // lists, single clips, local and far variants, failures twice over, the
+    // default clip, and files the added script shares with the main one.
+    void WriteScripts(const std::vector<std::string>& names) {
+        auto name = [&](int k) { return names[static_cast<std::size_t>(k) % names.size()]; };
+        SoundScript main;
+        for (int i = 0; i < 60; ++i) {
+            std::string keys;
+            if (i % 7 == 0) {
+            } else if (i % 3 == 0) {
+                keys = ListKey("clips", {name(i * 5), name(i * 5 + 3), name(i * 11)});
+            } else {
+                keys = Key("clip", name(i * 13));
+            }
+            if (i % 4 == 1) keys += " " + Key("clip_local", name(i * 3 + 1));
+            if (i % 5 == 2) keys += " " + ListKey("clips_far", {name(i + 2), name(i * 7)});
+            main.Definition("main" + std::to_string(i), keys);
+        }
+        game.Write("scripts/sounds.txt", main.Text());
+        SoundScript added;
+        for (int i = 0; i < 20; ++i)
+            added.Definition("added" + std::to_string(i),
+                             ListKey("clips", {name(i * 17 + 4), name(20 + i % 5)}));
+        game.Write("scripts/added.txt", added.Text());
+    }
+
+    // One load through the definition parse with a loader of the given
+    // threads, from an empty cache.
+    LoadOutcome LoadWith(unsigned threads, const std::vector<std::string>& names) {
+        hx::g_SoundBufferCache.Construct();
+        host().ClearPrints();
+        std::ostringstream audioMessages;
+        std::streambuf* previous = sf::err().rdbuf(audioMessages.rdbuf());
+        std::vector<std::unique_ptr<hx::SoundDefinition>> definitions;
+        {
+            hx::AddedScripts scripts;
+            scripts.Add("scripts/added.txt");
+            hx::ScriptWalkOptions options;
+            options.keepAttenuations = true;
+            const auto symbols = hx::DefinitionKeySymbols::Intern();
+            hx::ClipLoader clips(threads);
+            hx::WalkSoundScripts(scripts, options, [&](SoundIndex, hx::KeyValues* node, hx::KeyValues* attn) {
+                definitions.push_back(hx::BuildSoundDefinition(node, attn, symbols, clips));
+            });
+        }
+        sf::err().rdbuf(previous);
+        LoadOutcome outcome{host().Prints(), audioMessages.str(), {}, {}};
+        for (const std::string& clip : names)
+            if (hx::g_SoundBufferCache.Get().Find(game.ClipPath(clip))) outcome.cached.push_back(clip);
+        for (const auto& definition : definitions) outcome.clips.push_back(Describe(*definition));
+        return outcome;
+    }
+};
+
+TEST_F(ClipLoading, DecodingAheadOnWorkersLoadsExactlyWhatOneThreadLoads) {
+    const std::vector<std::string> names = MakeFiles();
+    WriteScripts(names);
+    const LoadOutcome serial = LoadWith(0, names);
+    ASSERT_EQ(serial.clips.size(), 80u);
+    // The failures are there to be matched: each is printed at each reference.
+    ASSERT_GT(serial.prints.size(), 10u);
+    EXPECT_NE(serial.audioMessages.find("Failed to open WAV sound file"), std::string::npos);
+    EXPECT_EQ(serial.cached.size(), 18u);  // every good file
+
+    for (int round = 0; round < 3; ++round) {
+        const LoadOutcome ahead = LoadWith(4, names);
+        EXPECT_EQ(ahead.prints, serial.prints) << round;
+        EXPECT_EQ(ahead.audioMessages, serial.audioMessages) << round;
+        EXPECT_EQ(ahead.cached, serial.cached) << round;
+        EXPECT_EQ(ahead.clips, serial.clips) << round;
+    }
+
+    // The client's own load decodes ahead with this machine's threads.
+    hx::g_SoundBufferCache.Construct();
+    host().ClearPrints();
+    sound()->AddScript("scripts/added.txt");
+    std::ostringstream audioMessages;
+    std::streambuf* previous = sf::err().rdbuf(audioMessages.rdbuf());
+    sound()->LoadScripts(true);
+    sf::err().rdbuf(previous);
+    EXPECT_EQ(host().Prints(), serial.prints);
+    EXPECT_EQ(audioMessages.str(), serial.audioMessages);
+    std::vector<std::string> clips;
+    for (const auto& [index, definition] : Definitions()) clips.push_back(Describe(*definition));
+    EXPECT_EQ(clips, serial.clips);
+}
+
+TEST_F(ClipLoading, DestroyingADefinitionStopsTheVoicesOfItsClipsAndNoOther) {
+    ASSERT_TRUE(game.Tone("shared.wav", {hxtest::AudioFormat::Wav, 1, 22050, 2.0, 300}));
+    ASSERT_TRUE(game.Tone("other.wav", {hxtest::AudioFormat::Wav, 1, 22050, 2.0, 500}));
+    client->HUD_Init();
+    const std::string looped = " " + Key("playlooped", "1");
+    Load(SoundScript()
+             .Definition("a", Key("clip", "shared.wav") + looped)
+             .Definition("b", ListKey("clips", {"shared.wav"}) + looped)
+             .Definition("c", Key("clip", "other.wav") + looped)
+             .Text());
+    ASSERT_TRUE(At(0).clip->buffer.SharesSamplesWith(At(1).clips[0]->buffer));
+    for (SoundIndex index = 0; index < 3; ++index)
+        sound()->PlaySoundByIndex(index, 0, 0, 0, static_cast<int>(index) + 1, false);
+    auto voiceOf = [&](const hx::SoundClip& clip) -> const hx::audio::Voice* {
+        for (int slot = 0; slot < client->Voices().Size(); ++slot)
+            if (client->Voices().At(slot).Buffer() == &clip.buffer) return &client->Voices().At(slot);
+        return nullptr;
+    };
+    const hx::audio::Voice* a = voiceOf(*At(0).clip);
+    const hx::audio::Voice* b = voiceOf(*At(1).clips[0]);
+    const hx::audio::Voice* c = voiceOf(*At(2).clip);
+    ASSERT_TRUE(a && b && c);
+    for (const hx::audio::Voice* voice : {a, b, c}) ASSERT_TRUE(voice->IsPlaying());
+
+    // A definition replaced under its number: its voice stops and lets go of
+    // the buffer, while the same file keeps playing for "b".
+    game.Write("scripts/sounds.txt",
+               SoundScript().Definition("a2", Key("clip", "other.wav")).Text());
+    sound()->LoadScripts(false);
+    EXPECT_EQ(At(0).name, "a2");
+    EXPECT_FALSE(a->IsPlaying());
+    EXPECT_EQ(a->Buffer(), nullptr);
+    EXPECT_TRUE(b->IsPlaying());
+    EXPECT_EQ(b->Buffer(), &At(1).clips[0]->buffer);
+    EXPECT_TRUE(c->IsPlaying());
+    EXPECT_EQ(hx::audio::ReadSource(*a).buffer, 0u);  // detached in OpenAL too
+    EXPECT_NE(hx::audio::ReadSource(*b).buffer, 0u);
+
+    // A forced reload destroys them all.
+    sound()->LoadScripts(true);
+    for (int slot = 0; slot < client->Voices().Size(); ++slot) {
+        EXPECT_FALSE(client->Voices().At(slot).IsPlaying());
+        EXPECT_EQ(client->Voices().At(slot).Buffer(), nullptr);
+    }
+}
+
+#if defined(__GLIBC__)
+std::size_t HeapInUse() {
+    struct mallinfo2 info = mallinfo2();
+    return info.uordblks + info.hblkhd;
+}
+#endif
+
+// A file named by thousands of definitions is held once: what a reference
+// adds is its clip record, not a copy of the samples (a 35 KB file, so a copy
+// per reference would show as tens of kilobytes each).
+TEST_F(ClipLoading, ReferencesToOneFileCostAFewHundredBytesEach) {
+#if !defined(__GLIBC__)
+    GTEST_SKIP() << "needs the C library's heap statistics";
+#else
+    {
+        std::vector<char> probe(1 << 20, 1);
+        std::size_t withProbe = HeapInUse();
+        probe.clear();
+        probe.shrink_to_fit();
+        if (withProbe - HeapInUse() < (1u << 19)) GTEST_SKIP() << "heap statistics not kept here";
+    }
+    ASSERT_TRUE(game.Tone("one.wav", {hxtest::AudioFormat::Wav, 1, 22050, 0.8, 300}));
+    Load(SoundScript().Definition("warm", Key("clip", "one.wav")).Text());  // decoded and cached
+
+    constexpr int kDefinitions = 2000;
+    constexpr int kListed = 8;
+    auto script = [&](int listed) {
+        SoundScript text;
+        for (int i = 0; i < kDefinitions; ++i)
+            text.Definition("d" + std::to_string(i),
+                            listed ? ListKey("clips", std::vector<std::string>(listed, "one.wav"))
+                                   : Key("clip", "one.wav"));
+        return text.Text();
+    };
+    auto heapAfterLoading = [&](const std::string& text) {
+        client = std::make_unique<hx::CSoundSystemClient>();
+        std::size_t before = HeapInUse();
+        Load(text);
+        EXPECT_EQ(Definitions().size(), static_cast<std::size_t>(kDefinitions));
+        return HeapInUse() - before;
+    };
+    const std::size_t single = heapAfterLoading(script(0));
+    const std::size_t listed = heapAfterLoading(script(kListed));
+    const double perDefinition = static_cast<double>(single) / kDefinitions;
+    const double perReference =
+        static_cast<double>(listed - single) / (kDefinitions * (kListed - 1));
+    std::printf("heap per definition with one clip: %.0f bytes; per further reference: %.0f bytes\n",
+                perDefinition, perReference);
+    EXPECT_LT(perDefinition, 1024.0);
+    EXPECT_LT(perReference, 256.0);
+    EXPECT_EQ(CacheSize(), 1u);
+#endif
 }
 
 }  // namespace

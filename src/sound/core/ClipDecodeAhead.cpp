@@ -1,0 +1,109 @@
+#include "sound/core/ClipDecodeAhead.h"
+
+#include <algorithm>
+#include <memory>
+#include <system_error>
+
+namespace hx {
+
+unsigned DecodeThreadsForThisMachine() {
+    const unsigned hardware = std::thread::hardware_concurrency();
+    return hardware <= 1 ? 0 : std::min(hardware - 1, kMaxDecodeThreads);
+}
+
+ClipDecodeAhead::ClipDecodeAhead(unsigned threads) : m_threadCount(threads) {}
+
+ClipDecodeAhead::~ClipDecodeAhead() {
+    {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        m_stop = true;
+    }
+    m_work.notify_all();
+    for (std::thread& thread : m_threads) thread.join();
+}
+
+void ClipDecodeAhead::Queue(const std::string& fullPath) {
+    if (!m_byPath.try_emplace(fullPath, m_jobs.size()).second) return;
+    {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        m_jobs.emplace_back().path = fullPath;
+    }
+    m_work.notify_one();
+}
+
+void ClipDecodeAhead::Start() {
+    if (!m_threads.empty() || m_jobs.size() < 2) return;
+    audio::PrepareFileReaders();  // before any worker opens a file
+    try {
+        while (m_threads.size() < m_threadCount) m_threads.emplace_back([this] { Work(); });
+    } catch (const std::system_error&) {
+        // Fewer workers, or none: the loading thread loads what they leave.
+    }
+}
+
+// Opening is where the audio library prints; a worker's open prints nothing,
+// and the loading thread's own load of a failed file prints it in order.
+bool ClipDecodeAhead::Load(Job& job) {
+    audio::ClipFile file;
+    bool opened = false;
+    {
+        std::unique_lock<std::mutex> lock = AudioErrorsLock();
+        audio::QuietAudioErrors quiet;
+        opened = file.Open(job.path);
+    }
+    return opened && file.Decode(job.decoded);
+}
+
+void ClipDecodeAhead::Work() {
+    std::unique_lock<std::mutex> lock(m_mutex);
+    for (;;) {
+        // The next file no one has begun, in queue order.
+        auto nextQueued = [this] {
+            while (m_nextForWorker < m_jobs.size() &&
+                   m_jobs[m_nextForWorker].state != State::Queued)
+                ++m_nextForWorker;
+            return m_nextForWorker < m_jobs.size();
+        };
+        m_work.wait(lock, [&] { return m_stop || (m_readyBytes < kDecodeAheadBytes && nextQueued()); });
+        if (m_stop) return;
+        Job& job = m_jobs[m_nextForWorker++];
+        job.state = State::Decoding;
+        lock.unlock();
+        bool ok = false;
+        try {
+            ok = Load(job);
+        } catch (...) {
+            ok = false;  // out of memory: the loading thread tries it again
+        }
+        if (!ok) job.decoded = audio::DecodedSamples();
+        lock.lock();
+        job.decodedOk = ok;
+        job.state = State::Done;
+        m_readyBytes += job.decoded.samples.size() * sizeof(std::int16_t);
+        m_done.notify_all();
+    }
+}
+
+bool ClipDecodeAhead::Take(const std::string& fullPath, audio::DecodedSamples& out) {
+    auto it = m_byPath.find(fullPath);
+    if (it == m_byPath.end()) return false;
+    Job& job = m_jobs[it->second];
+    if (job.taken) return false;
+    job.taken = true;
+
+    std::unique_lock<std::mutex> lock(m_mutex);
+    if (job.state == State::Queued) {
+        job.state = State::Done;  // no worker has begun it: the caller loads it
+        return false;
+    }
+    m_done.wait(lock, [&] { return job.state == State::Done; });
+    const std::size_t bytes = job.decoded.samples.size() * sizeof(std::int16_t);
+    m_readyBytes -= bytes;
+    if (bytes) m_work.notify_all();
+    if (!job.decodedOk) return false;
+    out = std::move(job.decoded);
+    job.decoded = audio::DecodedSamples();
+    return true;
+}
+
+}  // namespace hx

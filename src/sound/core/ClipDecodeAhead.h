@@ -1,0 +1,89 @@
+// Decoding the clip files of a script load on worker threads, ahead of the
+// definitions that name them. The loading thread queues the files in the
+// order of their first reference and takes each file's samples when the
+// definitions reach it; workers open and decode the queued files and touch
+// nothing else but the audio library's error stream, under AudioErrorsLock,
+// while it discards what they would print. Whatever is printed and cached is
+// decided on the loading thread in reference order: a file a worker could
+// not load is loaded again there, printing what a load without workers
+// prints.
+#pragma once
+
+#include <condition_variable>
+#include <cstddef>
+#include <deque>
+#include <mutex>
+#include <string>
+#include <thread>
+#include <unordered_map>
+#include <vector>
+
+#include "audio/ClipDecoder.h"
+
+namespace hx {
+
+// Workers beside the loading thread at most (their opens take turns, so more
+// would mostly wait), and how far they may run ahead in decoded samples not
+// yet taken.
+inline constexpr unsigned kMaxDecodeThreads = 4;
+inline constexpr std::size_t kDecodeAheadBytes = 64u << 20;
+
+// Workers for this machine: one fewer than its hardware threads, at most
+// kMaxDecodeThreads; 0 on a single core.
+unsigned DecodeThreadsForThisMachine();
+
+class ClipDecodeAhead {
+public:
+    explicit ClipDecodeAhead(unsigned threads);
+    ~ClipDecodeAhead();
+    ClipDecodeAhead(const ClipDecodeAhead&) = delete;
+    ClipDecodeAhead& operator=(const ClipDecodeAhead&) = delete;
+
+    // Queues a full path unless it was queued before. Loading thread only, as
+    // is everything below.
+    void Queue(const std::string& fullPath);
+    // Starts the workers once more than one file is queued.
+    void Start();
+
+    // The first time a queued path is asked for: true with its samples,
+    // waiting for the worker that decodes them. False otherwise (not queued,
+    // asked for before, not begun by a worker, or it did not open or decode):
+    // the caller then loads the file itself.
+    bool Take(const std::string& fullPath, audio::DecodedSamples& out);
+
+    // Held by every thread of the load around the audio library's calls that
+    // may write its error stream, while workers run.
+    std::unique_lock<std::mutex> AudioErrorsLock() {
+        return std::unique_lock<std::mutex>(m_audioErrors);
+    }
+
+private:
+    enum class State { Queued, Decoding, Done };
+    struct Job {
+        std::string path;
+        audio::DecodedSamples decoded;  // the worker's until Done
+        State state = State::Queued;
+        bool decodedOk = false;
+        bool taken = false;  // loading thread only
+    };
+
+    void Work();
+    bool Load(Job& job);
+
+    const unsigned m_threadCount;
+    std::vector<std::thread> m_threads;
+    std::unordered_map<std::string, std::size_t> m_byPath;  // loading thread only
+    std::mutex m_audioErrors;
+
+    // Guarded by m_mutex: the job list (appended by the loading thread), the
+    // states, what a worker looks at next, the bytes decoded and not taken.
+    std::mutex m_mutex;
+    std::condition_variable m_work;  // a file queued, bytes taken, or stop
+    std::condition_variable m_done;  // a file decoded
+    std::deque<Job> m_jobs;          // references stay valid as it grows
+    std::size_t m_nextForWorker = 0;
+    std::size_t m_readyBytes = 0;
+    bool m_stop = false;
+};
+
+}  // namespace hx
