@@ -136,153 +136,221 @@ bool DescribeAudio(const Outputs& o, double sceneOffset, const std::vector<doubl
     return e.empty();
 }
 
-}  // namespace
+// What a run is asked to do, checked before anything starts.
+struct RunPlan {
+    Scene scene;
+    std::string scenePath, gameName, title;
+    AudioPath audioPath = AudioPath::Rendered;
+    Outputs outputs;
+};
 
-int RunPlay(const PlayOptions& options) {
+// 0 when the plan holds, otherwise the exit status (the reason printed).
+int Plan(const PlayOptions& options, RunPlan& plan) {
     std::error_code ec;
     if (!fs::is_directory(options.game, ec)) {
         std::fprintf(stderr, "hxhost: game directory %s not found\n", options.game.c_str());
         return 2;
     }
-    const std::string gameName = fs::path(Absolute(options.game)).filename().string();
-    const std::string scenePath = options.scene.empty() ? (fs::path(options.game) / "scene.txt").string() : options.scene;
-    if (!fs::is_regular_file(scenePath, ec)) {
-        std::fprintf(stderr, "hxhost: scene %s not found%s\n", scenePath.c_str(),
+    plan.gameName = fs::path(Absolute(options.game)).filename().string();
+    plan.scenePath = options.scene.empty() ? (fs::path(options.game) / "scene.txt").string() : options.scene;
+    if (!fs::is_regular_file(plan.scenePath, ec)) {
+        std::fprintf(stderr, "hxhost: scene %s not found%s\n", plan.scenePath.c_str(),
                      options.scene.empty() ? " (give one with --scene FILE)" : "");
         return 2;
     }
-    Scene scene;
-    if (std::string errors = LoadScene(scenePath, scene); !errors.empty()) {
-        std::fprintf(stderr, "hxhost: the scene %s has problems:\n%s", scenePath.c_str(), errors.c_str());
+    if (std::string errors = LoadScene(plan.scenePath, plan.scene); !errors.empty()) {
+        std::fprintf(stderr, "hxhost: the scene %s has problems:\n%s", plan.scenePath.c_str(), errors.c_str());
         return 2;
     }
-    const std::string title = scene.title.empty() ? gameName : scene.title;
-
-    const AudioPath audioPath = options.live ? AudioPath::Live : options.realtime ? AudioPath::Realtime : AudioPath::Rendered;
-    Outputs outputs;
-    if (audioPath != AudioPath::Live) {
-        outputs.wav = Absolute(options.out.empty() ? "out/" + gameName + ".wav" : options.out);
-        outputs.wavPicture = outputs.wav + ".png";
-        outputs.spectrogram = fs::path(outputs.wav).replace_extension(".spectrogram.png").string();
+    plan.title = plan.scene.title.empty() ? plan.gameName : plan.scene.title;
+    plan.audioPath = options.live ? AudioPath::Live : options.realtime ? AudioPath::Realtime : AudioPath::Rendered;
+    Outputs& o = plan.outputs;
+    if (plan.audioPath != AudioPath::Live) {
+        o.wav = Absolute(options.out.empty() ? "out/" + plan.gameName + ".wav" : options.out);
+        o.wavPicture = o.wav + ".png";
+        o.spectrogram = fs::path(o.wav).replace_extension(".spectrogram.png").string();
     }
-    outputs.picture = options.picture.empty() ? "out/" + gameName + ".png" : options.picture;
-    if (std::string error = CheckOutputs(outputs); !error.empty()) {
+    o.picture = options.picture.empty() ? "out/" + plan.gameName + ".png" : options.picture;
+    if (std::string error = CheckOutputs(o); !error.empty()) {
         std::fprintf(stderr, "hxhost: %s\n", error.c_str());
         return 2;
     }
+    return 0;
+}
+
+// The library as a game brings it up: the server to Init, messages and the
+// sound event, then both sides' scripts and the overlay. Empty on success.
+std::string StartLibrary(const std::string& game, const Scene& scene, bool overlay, hxsim::GameSession& session) {
+    const std::string dir = ExecutableDirectory();
+    if (std::string error = session.Start(
+            {game, dir + "/filesystem_stdio.so", dir + "/hx_shared.so", hxsim::SessionStage::kServerReady});
+        !error.empty())
+        return error;
+    for (const auto& s : scene.scripts) session.Server()->AddScript(s.c_str());
+    session.Server()->LoadScripts(false);
+    session.Client()->HUD_Init();
+    for (const auto& s : scene.scripts) session.Client()->AddScript(s.c_str());
+    session.Client()->LoadScripts(false);
+    if (overlay) session.Overlay()->Init();
+    return "";
+}
+
+struct Picture {
+    Image image;
+    double time = -1;  // scene time of the frame kept; -1 until one is
+};
+
+// The frame as the camera sees it: the world, then the overlay; kept as the
+// picture when it is the chosen one.
+void DrawFrame(const Scene& scene, const ScenePlayer& player, IDebugOverlay& overlay, hxtool::OffscreenGl& gl,
+               double t, bool last, Picture& picture) {
+    glViewport(0, 0, scene.width, scene.height);
+    glClearColor(0.05f, 0.06f, 0.08f, 1.0f);
+    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    SetCamera(scene, player.Listener(), player.Forward());
+    DrawWorld(scene, player.Listener(), player.Forward());
+    glEnable(GL_BLEND);  // the overlay picks the blend function, the caller turns it on
+    overlay.Draw();
+    // The chosen frame, or the last one (also when the chosen time lies beyond the end).
+    const bool chosen = scene.pictureAt >= 0 && t + 1e-9 >= scene.pictureAt;
+    if (picture.time < 0 && (chosen || last)) {
+        picture.image.width = gl.Width();
+        picture.image.height = gl.Height();
+        picture.image.rgba = gl.ReadPixels();
+        picture.time = t;
+    }
+}
+
+struct FramesPlayed {
+    int played = 0;
+    std::string stopped;     // why the run ended early
+    std::string writeError;  // the write failure that ended it
+    double wallSeconds = 0;
+};
+
+struct FrameLoop {
+    const Scene& scene;
+    int frames;
+    ScenePlayer& player;
+    AudioRig& audio;
+    IDebugOverlay& overlay;
+    hxtool::OffscreenGl* gl;
+    VoiceWatch& voices;
+    Progress& progress;
+    Picture& picture;
+    std::vector<std::string>& problems;
+
+    FramesPlayed Run() {
+        FramesPlayed r;
+        audio.SceneStarts();
+        const auto start = std::chrono::steady_clock::now();
+        std::vector<hx::audio::ProbedSource> sources = hx::audio::ProbeSources();
+        for (int frame = 0; frame < frames; ++frame) {
+            if (g_stopSignal) {
+                r.stopped = g_stopSignal == SIGINT ? "interrupted (SIGINT)" : "terminated (SIGTERM)";
+                break;
+            }
+            const double t = static_cast<double>(frame) / kFramesPerSecond;
+            player.Frame(t);
+            for (const Step* music : player.MusicStarted())
+                if (!audio.AwaitMusicStart(sources))
+                    problems.push_back(music->where + ": the music \"" + std::get<MusicStep>(music->action).name +
+                                       "\" did not start (see the console log)");
+            if (gl) DrawFrame(scene, player, overlay, *gl, t, frame == frames - 1, picture);
+            sources = hx::audio::ProbeSources();
+            voices.Frame(t, sources);
+            r.writeError = audio.EndFrame(frame, kFramesPerSecond);
+            r.played = frame + 1;
+            progress.Show(frame, t, voices.current);
+            if (!r.writeError.empty()) {
+                r.stopped = "the audio could not be written";
+                break;
+            }
+        }
+        progress.Show(r.played - 1, (r.played - 1.0) / kFramesPerSecond, voices.current, true);
+        r.wallSeconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+        return r;
+    }
+};
+
+// What the host saw, read before the library goes.
+void ReadHost(const hxsim::HostSimulator& host, PlaySummary& summary) {
+    summary.consoleLog = host.AllPrints();
+    for (const auto& m : host.SentMessages()) ++summary.messagesByName[m.name.empty() ? "?" : m.name];
+    summary.messages = host.SentMessages().size();
+    summary.bytes = host.BytesSent();
+    summary.events = host.Playbacks().size();
+    summary.tracks = MusicTracks(summary.consoleLog);
+}
+
+// Writes the kept frame; false when it could not be written.
+bool WritePicture(const RunPlan& plan, const Picture& picture, const std::string& backend, std::string& note) {
+    if (picture.image.rgba.empty()) {
+        note = "not drawn (no OpenGL)";
+        return true;
+    }
+    if (std::string e = WritePng(plan.outputs.picture, picture.image); !e.empty()) {
+        note = "not written: " + e;
+        return false;
+    }
+    char details[200];
+    std::snprintf(details, sizeof details, " (%dx%d, frame at %.2f s, %s view, drawn with %s)", picture.image.width,
+                  picture.image.height, picture.time, CameraViewName(plan.scene.camera.view), backend.c_str());
+    note = Absolute(plan.outputs.picture) + details;
+    return true;
+}
+
+}  // namespace
+
+int RunPlay(const PlayOptions& options) {
+    CatchSignals();
+    RunPlan plan;
+    if (int status = Plan(options, plan); status != 0) return status;
+    const Scene& scene = plan.scene;
 
     std::string error;
-    std::unique_ptr<AudioRig> audio = AudioRig::Create(audioPath, outputs.wav, error);
+    std::unique_ptr<AudioRig> audio = AudioRig::Create(plan.audioPath, plan.outputs.wav, error);
     if (!audio) {
         std::fprintf(stderr, "hxhost: %s\n", error.c_str());
-        return audioPath == AudioPath::Realtime ? 2 : 1;
+        return plan.audioPath == AudioPath::Realtime ? 2 : 1;
     }
-
     // The overlay needs a current GL context for its Init.
     auto gl = std::make_unique<hxtool::OffscreenGl>(scene.width, scene.height);
     if (!gl->Error().empty()) {
         std::fprintf(stderr, "hxhost: no offscreen OpenGL (%s); the overlay is not drawn\n", gl->Error().c_str());
         gl.reset();
     }
-
     std::vector<std::string> problems;
+    std::error_code ec;
     for (const auto& s : scene.scripts)
         if (!fs::is_regular_file(fs::path(options.game) / s, ec))
             problems.push_back("scripts: the added script \"" + s + "\" is not in the game directory");
 
-    // The library as a game brings it up: the server to Init, messages and
-    // the sound event, then both sides' scripts.
-    const std::string dir = ExecutableDirectory();
     hxsim::GameSession session;
-    if (std::string startError = session.Start({options.game, dir + "/filesystem_stdio.so", dir + "/hx_shared.so",
-                                                hxsim::SessionStage::kServerReady});
-        !startError.empty()) {
+    if (std::string startError = StartLibrary(options.game, scene, gl != nullptr, session); !startError.empty()) {
         std::fprintf(stderr, "hxhost: %s\n", startError.c_str());
         return 1;
     }
-    auto& host = session.Host();
-    ISoundSystem* server = session.Server();
-    ISoundSystem* client = session.Client();
-    IDebugOverlay* overlay = session.Overlay();
-    for (const auto& s : scene.scripts) server->AddScript(s.c_str());
-    server->LoadScripts(false);
-    client->HUD_Init();
-    for (const auto& s : scene.scripts) client->AddScript(s.c_str());
-    client->LoadScripts(false);
-    if (gl) overlay->Init();
-
     // Frames 0 to the last, both included: the last one shows the scene's end.
     const int frames = static_cast<int>(std::ceil(scene.duration * kFramesPerSecond)) + 1;
     if (!options.quiet)
-        std::fprintf(stderr, "hxhost: playing %s (%s), %.2f s, %d frames, audio %s\n", scenePath.c_str(),
-                     title.c_str(), scene.duration, frames, audio->Name());
+        std::fprintf(stderr, "hxhost: playing %s (%s), %.2f s, %d frames, audio %s\n", plan.scenePath.c_str(),
+                     plan.title.c_str(), scene.duration, frames, audio->Name());
 
-    ScenePlayer player(scene, *server, *client, *overlay, host);
+    ScenePlayer player(scene, *session.Server(), *session.Client(), *session.Overlay(), session.Host());
     VoiceWatch voices;
     Progress progress(options.quiet, scene.duration, frames);
-    Image picture;
-    double pictureTime = -1;
-    std::string stopped, writeError;
+    Picture picture;
+    const FramesPlayed run =
+        FrameLoop{scene, frames, player, *audio, *session.Overlay(), gl.get(), voices, progress, picture, problems}
+            .Run();
 
-    CatchSignals();
-    audio->SceneStarts();
-    const auto start = std::chrono::steady_clock::now();
-    int played = 0;
-    std::vector<hx::audio::ProbedSource> sources = hx::audio::ProbeSources();
-    for (int frame = 0; frame < frames; ++frame) {
-        if (g_stopSignal) {
-            stopped = g_stopSignal == SIGINT ? "interrupted (SIGINT)" : "terminated (SIGTERM)";
-            break;
-        }
-        const double t = static_cast<double>(frame) / kFramesPerSecond;
-        player.Frame(t);
-        for (const Step* music : player.MusicStarted())
-            if (!audio->AwaitMusicStart(sources))
-                problems.push_back(music->where + ": the music \"" + std::get<MusicStep>(music->action).name +
-                                   "\" did not start (see the console log)");
-
-        if (gl) {
-            glViewport(0, 0, scene.width, scene.height);
-            glClearColor(0.05f, 0.06f, 0.08f, 1.0f);
-            glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
-            SetCamera(scene, player.Listener(), player.Forward());
-            DrawWorld(scene, player.Listener(), player.Forward());
-            glEnable(GL_BLEND);  // the overlay picks the blend function, the caller turns it on
-            overlay->Draw();
-            // The chosen frame, or the last one (also when the chosen time lies beyond the end).
-            const bool chosen = scene.pictureAt >= 0 && t + 1e-9 >= scene.pictureAt;
-            if (pictureTime < 0 && (chosen || frame == frames - 1)) {
-                picture.width = gl->Width();
-                picture.height = gl->Height();
-                picture.rgba = gl->ReadPixels();
-                pictureTime = t;
-            }
-        }
-
-        sources = hx::audio::ProbeSources();
-        voices.Frame(t, sources);
-        writeError = audio->EndFrame(frame, kFramesPerSecond);
-        played = frame + 1;
-        progress.Show(frame, t, voices.current);
-        if (!writeError.empty()) {
-            stopped = "the audio could not be written";
-            break;
-        }
-    }
-    progress.Show(played - 1, (played - 1.0) / kFramesPerSecond, voices.current, true);
-    const double wallSeconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-
-    // What the host saw, before the library goes.
     PlaySummary summary;
-    summary.consoleLog = host.AllPrints();
-    for (const auto& m : host.SentMessages()) ++summary.messagesByName[m.name.empty() ? "?" : m.name];
-    summary.messages = host.SentMessages().size();
-    summary.bytes = host.BytesSent();
-    summary.events = host.Playbacks().size();
-
+    ReadHost(session.Host(), summary);
     // Unloading destroys every audio object, which closes the device and so
     // completes the WAV file's header.
     session.Stop();
+    std::string writeError = run.writeError;
     if (std::string e = audio->Finish(); !e.empty() && writeError.empty()) writeError = e;
     const std::string backend = gl ? gl->Backend() : "";
     gl.reset();
@@ -292,39 +360,25 @@ int RunPlay(const PlayOptions& options) {
         std::fprintf(stderr, "hxhost: %s\n", writeError.c_str());
         status = 1;
     }
-    if (!picture.rgba.empty()) {
-        if (std::string e = WritePng(outputs.picture, picture); e.empty()) {
-            char details[200];
-            std::snprintf(details, sizeof details, " (%dx%d, frame at %.2f s, %s view, drawn with %s)", picture.width,
-                          picture.height, pictureTime, CameraViewName(scene.camera.view), backend.c_str());
-            summary.picture = Absolute(outputs.picture) + details;
-        } else {
-            summary.picture = "not written: " + e;
-            status = 1;
-        }
-    } else {
-        summary.picture = "not drawn (no OpenGL)";
-    }
-
-    summary.title = title;
+    if (!WritePicture(plan, picture, backend, summary.picture)) status = 1;
+    summary.title = plan.title;
     summary.game = Absolute(options.game);
-    summary.scenePath = scenePath;
+    summary.scenePath = plan.scenePath;
     summary.duration = scene.duration;
-    summary.framesPlayed = played;
+    summary.framesPlayed = run.played;
     summary.framesInScene = frames;
     summary.framesPerSecond = kFramesPerSecond;
     summary.playRequests = player.PlayRequests();
     summary.stopRequests = player.StopRequests();
     summary.voices = &voices;
-    summary.tracks = MusicTracks(summary.consoleLog);
     summary.audioPath = audio->Name();
     summary.worstLag = audio->WorstLag();
     summary.streamWaits = audio->StreamWaits();
     summary.streamWaitSeconds = audio->StreamWaitSeconds();
-    summary.wallSeconds = wallSeconds;
-    summary.stopped = stopped;
-    if (!outputs.wav.empty() && writeError.empty() &&
-        !DescribeAudio(outputs, audio->SceneOffset(), player.StepTimes(), title, summary.audio))
+    summary.wallSeconds = run.wallSeconds;
+    summary.stopped = run.stopped;
+    if (!plan.outputs.wav.empty() && writeError.empty() &&
+        !DescribeAudio(plan.outputs, audio->SceneOffset(), player.StepTimes(), plan.title, summary.audio))
         status = 1;
     problems.insert(problems.end(), player.Problems().begin(), player.Problems().end());
     summary.problems = problems;
