@@ -265,17 +265,23 @@ BENCHMARK(ClientLoadScriptsCold)->UseManualTime()->Unit(benchmark::kMillisecond)
 // The server's reload of the same scripts, then one clip record per reference
 // sharing the cached buffer, found as a load finds it; the records are then
 // destroyed, as a reload destroys the previous ones.
-void WarmReloadFloor(SoundBench& b) {
+// Returns the time of the clip records alone.
+double WarmReloadFloor(SoundBench& b) {
     b.server->LoadScripts(true);
+    Clock::time_point start = Clock::now();
     const hx::SoundBufferCache& cache = hx::g_SoundBufferCache.Get();
     std::vector<std::unique_ptr<hx::SoundClip>> clips;
     clips.reserve(b.clipReferences.size());
     for (int file : b.clipReferences) {
         const std::string& name = b.clipNames[static_cast<std::size_t>(file)];
-        const hx::audio::SampleBuffer* cached = cache.Find(hx::ClipPath(b.gameDir.c_str(), name.c_str()));
+        char path[hx::kClipPathSize];
+        const hx::audio::SampleBuffer* cached =
+            cache.Find(hx::FormatClipPath(path, b.gameDir.c_str(), name.c_str()));
         if (cached) clips.push_back(std::make_unique<hx::SoundClip>(hx::SoundClip{*cached, name}));
     }
     benchmark::DoNotOptimize(clips.data());
+    clips.clear();
+    return Seconds(start);
 }
 
 void ClientLoadScriptsWarm(benchmark::State& state) {
@@ -283,11 +289,14 @@ void ClientLoadScriptsWarm(benchmark::State& state) {
     if (!b) return;
     b->client->LoadScripts(true);
     hxbench::PairedTimes best;
+    double clipRecords = 1e30;
     for (auto _ : state) {
         best = hxbench::BestOfAlternating(
-            3, [&] { b->client->LoadScripts(true); }, [&] { WarmReloadFloor(*b); });
+            3, [&] { b->client->LoadScripts(true); },
+            [&] { clipRecords = std::min(clipRecords, WarmReloadFloor(*b)); });
         state.SetIterationTime(best.ours);
     }
+    state.counters["floor_clip_records_ms"] = 1e3 * clipRecords;
     if (!hxsim::HostSimulator::Get().Prints().empty())
         state.SkipWithError(hxsim::HostSimulator::Get().Prints().front().c_str());
     hxbench::ReportRatio(state, "vs_floor", hxbench::RatioOf::Time, "reload", best.ours, "floor",

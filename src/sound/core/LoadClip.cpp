@@ -1,7 +1,8 @@
 #include "sound/core/LoadClip.h"
 
+#include <algorithm>
+#include <cstring>
 #include <mutex>
-#include <string_view>
 
 #include "hostlink/HostConsole.h"
 #include "keyvalues/KeyValues.h"
@@ -14,13 +15,24 @@ namespace hx {
 
 // What formatting "%s/sound/%s" into kClipPathSize bytes gives, without the
 // formatter: this runs for every clip reference.
+std::string_view FormatClipPath(char (&out)[kClipPathSize], const char* gameDirectory,
+                                const char* name) {
+    std::size_t length = 0;
+    auto append = [&](std::string_view part) {
+        const std::size_t take = std::min(part.size(), kClipPathSize - 1 - length);
+        std::memcpy(out + length, part.data(), take);
+        length += take;
+    };
+    append(gameDirectory);
+    append("/sound/");
+    append(name);
+    out[length] = '\0';
+    return std::string_view(out, length);
+}
+
 std::string ClipPath(const char* gameDirectory, const char* name) {
-    constexpr std::string_view kSoundFolder = "/sound/";
-    std::string path;
-    path.reserve(kClipPathSize);
-    path.append(gameDirectory).append(kSoundFolder).append(name);
-    if (path.size() > kClipPathSize - 1) path.resize(kClipPathSize - 1);
-    return path;
+    char path[kClipPathSize];
+    return std::string(FormatClipPath(path, gameDirectory, name));
 }
 
 ClipLoader::ClipLoader(unsigned decodeThreads) : m_decodeThreads(decodeThreads) {}
@@ -52,15 +64,17 @@ void ClipLoader::QueueRestOfBlock() {
 
 std::unique_ptr<SoundClip> ClipLoader::Load(const char* name) {
     const char* clipName = name ? name : "";
-    const std::string path = ClipPath(GameDirectory(), clipName);
+    char pathText[kClipPathSize];
+    const std::string_view cachedPath = FormatClipPath(pathText, GameDirectory(), clipName);
 
     // The cache exists from module load to unload; a program that builds the
     // core without the module frame simply decodes every time.
     SoundBufferCache* cache = g_SoundBufferCache.Pointer();
     if (cache) {
-        if (const audio::SampleBuffer* cached = cache->Find(path))
+        if (const audio::SampleBuffer* cached = cache->Find(cachedPath))
             return std::unique_ptr<SoundClip>(new SoundClip{*cached, clipName});
     }
+    const std::string path(cachedPath);
 
     if (m_decodeThreads > 0 && cache && !m_blockQueued) QueueRestOfBlock();
     audio::DecodedSamples decoded;

@@ -3,6 +3,7 @@
 
 #include <memory>
 #include <string>
+#include <string_view>
 
 #include "sound/core/SoundClip.h"
 
@@ -16,7 +17,10 @@ struct DefinitionKeySymbols;
 // and the cut path is what is opened and cached.
 inline constexpr int kClipPathSize = 256;
 
-// "<game directory>/sound/<name>", cut as above.
+// "<game directory>/sound/<name>", cut as above: into out (zero-terminated),
+// or as a string.
+std::string_view FormatClipPath(char (&out)[kClipPathSize], const char* gameDirectory,
+                                const char* name);
 std::string ClipPath(const char* gameDirectory, const char* name);
 
 // Loads the clips of one load, in the order the definitions name them. Each

@@ -7,7 +7,9 @@
 // paths under one game directory share long prefixes.
 #pragma once
 
+#include <functional>
 #include <string>
+#include <string_view>
 #include <unordered_map>
 
 #include "audio/SampleBuffer.h"
@@ -17,18 +19,25 @@ namespace hx {
 
 class SoundBufferCache {
 public:
-    const audio::SampleBuffer* Find(const std::string& fullPath) const {
+    const audio::SampleBuffer* Find(std::string_view fullPath) const {
         auto it = m_buffers.find(fullPath);
         return it == m_buffers.end() ? nullptr : &it->second;
     }
     // Keeps a handle on buffer's samples; an existing entry stays as it is.
-    void Insert(const std::string& fullPath, const audio::SampleBuffer& buffer) {
-        m_buffers.try_emplace(fullPath, buffer);
+    void Insert(std::string_view fullPath, const audio::SampleBuffer& buffer) {
+        if (!Find(fullPath)) m_buffers.try_emplace(std::string(fullPath), buffer);
     }
     std::size_t Size() const { return m_buffers.size(); }
 
 private:
-    std::unordered_map<std::string, audio::SampleBuffer> m_buffers;
+    // Looked up by a path formatted on the stack, without making a string.
+    struct PathHash {
+        using is_transparent = void;
+        std::size_t operator()(std::string_view path) const noexcept {
+            return std::hash<std::string_view>()(path);
+        }
+    };
+    std::unordered_map<std::string, audio::SampleBuffer, PathHash, std::equal_to<>> m_buffers;
 };
 
 // Constructed at module load, after the service registrations and before the
