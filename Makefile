@@ -8,6 +8,9 @@
 # make i386   build the 32-bit Linux trees alone (build-i386 and its sanitizer tree build-i386-sanitize)
 # make windows-deps  build the Windows dependencies from pinned sources once (scripts/build-windows-deps.sh)
 # make windows  build the Windows x86 tree alone (build-windows: hx_shared.dll, OpenAL32.dll, the tests)
+# make install PREFIX=/opt/hx_shared   install the library, headers, hxhost, docs, CMake package, pkg-config file
+# make dist   one release archive per target in dist/ (hx_shared-VERSION-linux-x86_64.tar.gz,
+#             -linux-i386, -windows-x86): the install plus licences and the run-time dependencies
 BUILD ?= build
 JOBS ?= $(shell nproc)
 CMAKE_FLAGS ?=
@@ -33,7 +36,7 @@ WINDOWS_FLAGS := -DCMAKE_TOOLCHAIN_FILE=$(CURDIR)/cmake/toolchains/windows-x86.c
 # -noreset: Xvfb otherwise resets when its last client leaves and refuses the next for a moment.
 XVFB := xvfb-run -a -s "-screen 0 1280x1024x24 -nolisten tcp -noreset"
 
-.PHONY: all deps configure build test demo bench clean sanitize sanitize-build fuzz fuzz-build soak i386 windows-deps windows
+.PHONY: all deps configure build test demo bench clean sanitize sanitize-build fuzz fuzz-build soak i386 windows-deps windows install dist
 
 all: build
 
@@ -100,6 +103,14 @@ windows: deps
 		-DHX_WINDOWS_DEPS=$$deps $(WINDOWS_FLAGS) $(CMAKE_FLAGS) >/dev/null
 	@cmake --build $(WINDOWS_BUILD) -j$(JOBS)
 
+PREFIX ?= /usr/local
+install: build
+	@cmake --install $(BUILD) --prefix $(PREFIX)
+
+DIST ?= dist
+dist: build i386 windows
+	@for tree in $(BUILD) $(I386_BUILD) $(WINDOWS_BUILD); do sh scripts/make-dist.sh $$tree $(DIST) || exit 1; done
+
 fuzz-build: deps
 	@CC=clang-19 CXX=clang++-19 cmake -S . -B $(FUZZ_BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo \
 		-DHX_FUZZ=ON -DBUILD_TESTING=OFF -DHX_BENCH=OFF $(CMAKE_FLAGS) >/dev/null
@@ -120,4 +131,4 @@ bench: build
 	@if [ -x $(BUILD)/hx_bench ]; then ALSOFT_DRIVERS=null $(BUILD)/hx_bench --benchmark_counters_tabular=true; else echo "no benchmarks built"; fi
 
 clean:
-	rm -rf $(BUILD) $(SANITIZE_BUILD) $(FUZZ_BUILD) $(I386_BUILD) $(I386_SANITIZE_BUILD) $(WINDOWS_BUILD)
+	rm -rf $(DIST) $(BUILD) $(SANITIZE_BUILD) $(FUZZ_BUILD) $(I386_BUILD) $(I386_SANITIZE_BUILD) $(WINDOWS_BUILD)
