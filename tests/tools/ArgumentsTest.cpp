@@ -99,6 +99,8 @@ TEST(HxhostArguments, SceneProblemsAreListedWithTheirStep) {
           "timeline/play (step 1): unknown key \"sond\"; play takes at, sound, origin, entity, side, local, volume, pitch",
           "timeline/listener (step 2): \"forward\" is the zero vector",
           "timeline/sphere (step 3): unknown key \"widht\""}},
+        {"\"scene\" { \"durration\" \"5\" \"camera\" { \"veiw\" \"top\" } \"timeline\" { \"wait\" \"1\" } }\n",
+         {"scene: unknown key \"durration\"; a scene takes title, duration,", "camera: unknown key \"veiw\""}},
         {"\"scene\" { \"duration\" \"0\" \"timeline\" { \"wait\" \"1\" } }\n", {"scene: \"duration\" must be above 0"}},
         {"\"scene\" { \"duration\" \"-2\" \"timeline\" { \"wait\" \"1\" } }\n", {"scene: \"duration\" must be above 0"}},
         {"\"scene\" { \"duration\" \"abc\" \"timeline\" { \"wait\" \"1\" } }\n",

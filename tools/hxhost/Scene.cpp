@@ -308,6 +308,7 @@ std::string LoadScene(const std::string& path, Scene& scene) {
     scene = Scene{};
     scene.path = path;
     r.where = "scene";
+    r.OnlyKeys(root, "a scene", {{"title", "duration", "listener", "camera", "picture", "scripts", "timeline"}});
     scene.title = r.Text(root, "title", "");
     const bool durationGiven = r.Has(root, "duration");
     scene.duration = r.Number(root, "duration", std::nan(""));
@@ -315,6 +316,7 @@ std::string LoadScene(const std::string& path, Scene& scene) {
         r.Error("\"duration\" must be above 0 (leave it out for the last step and a second)");
     if (KeyValues* p = hx::LookupKey(root, "picture")) {
         r.where = "picture";
+        r.OnlyKeys(p, "picture", {{"width", "height", "at"}});
         scene.pictureAt = r.Number(p, "at", -1);
         scene.width = static_cast<int>(r.Number(p, "width", scene.width));
         scene.height = static_cast<int>(r.Number(p, "height", scene.height));
@@ -323,11 +325,13 @@ std::string LoadScene(const std::string& path, Scene& scene) {
     }
     if (KeyValues* l = hx::LookupKey(root, "listener")) {
         r.where = "listener";
+        r.OnlyKeys(l, "listener", {{"origin", "forward"}});
         r.Vector(l, "origin", scene.listenerOrigin);
         if (auto f = r.Direction(l, "forward")) scene.listenerForward = *f;
     }
     if (KeyValues* c = hx::LookupKey(root, "camera")) {
         r.where = "camera";
+        r.OnlyKeys(c, "camera", {{"view", "centre", "size", "eye_height", "back", "fov"}});
         const std::string view = r.Text(c, "view", "top");
         if (view == "perspective")
             scene.camera.view = CameraView::Perspective;
