@@ -64,6 +64,10 @@ TEST(HxhostPlayOutputs, WhatIsNotARegularOrNewFileIsRefusedAndLeftAsItWas) {
         {{"--picture", dir}, "the picture " + dir + " is not a regular file"},
         // The waveform beside the WAV counts too.
         {{"--out", dir + "/x.wav"}, "the waveform picture " + dir + "/x.wav.png is not a regular file"},
+        // Two outputs in one file.
+        {{"--out", game + "/same", "--picture", game + "/same"}, "the WAV file and the picture would both be"},
+        {{"--out", game + "/y.wav", "--picture", game + "/y.wav.png"},
+         "the waveform picture and the picture would both be"},
     };
     fs::create_directories(dir + "/x.wav.png");
     for (const Case& c : cases) {

@@ -100,10 +100,17 @@ struct Outputs {
 
 // Every file the run will write, checked before anything renders.
 std::string CheckOutputs(const Outputs& o) {
-    for (const auto& [path, what] : {std::pair{o.wav, "WAV file"}, std::pair{o.wavPicture, "waveform picture"},
-                                     std::pair{o.spectrogram, "spectrogram"}, std::pair{o.picture, "picture"}})
-        if (!path.empty())
-            if (std::string error = CheckOutput(path, what); !error.empty()) return error;
+    const std::pair<std::string, const char*> files[] = {
+        {o.wav, "WAV file"}, {o.wavPicture, "waveform picture"}, {o.spectrogram, "spectrogram"}, {o.picture, "picture"}};
+    for (std::size_t i = 0; i < std::size(files); ++i) {
+        const auto& [path, what] = files[i];
+        if (path.empty()) continue;
+        // One file for two outputs: the second would overwrite the first.
+        for (std::size_t j = 0; j < i; ++j)
+            if (!files[j].first.empty() && Absolute(files[j].first) == Absolute(path))
+                return std::string("the ") + files[j].second + " and the " + what + " would both be " + path;
+        if (std::string error = CheckOutput(path, what); !error.empty()) return error;
+    }
     return "";
 }
 
