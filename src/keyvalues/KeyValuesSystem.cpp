@@ -94,19 +94,6 @@ void CKeyValuesSystem::RaiseNodeSize(int size) {
     if (size > m_LargestNodeSize) m_LargestNodeSize = size;
 }
 
-void* CKeyValuesSystem::AllocateNode(unsigned int size) {
-    if (size > m_Nodes.BlockSize() || !AllocationAllowed()) return nullptr;
-    void* node = m_Nodes.Take();
-    if (node) ++m_LiveNodes;
-    return node;
-}
-
-void CKeyValuesSystem::ReleaseNode(void* node) {
-    if (!node) return;
-    --m_LiveNodes;
-    m_Nodes.Give(node);
-}
-
 char* CKeyValuesSystem::AllocateValue(std::size_t bytes, std::uint8_t& storageClass) {
     if (!AllocationAllowed()) return nullptr;
     for (std::uint8_t i = 0; i < 3; ++i) {

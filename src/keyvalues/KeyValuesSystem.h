@@ -56,8 +56,18 @@ public:
     CKeyValuesSystem& operator=(const CKeyValuesSystem&) = delete;
 
     void RaiseNodeSize(int size) override;
-    void* AllocateNode(unsigned int size) override;
-    void ReleaseNode(void* node) override;
+    // Defined here: every node of every tree comes and goes through them.
+    void* AllocateNode(unsigned int size) override {
+        if (size > m_Nodes.BlockSize() || !AllocationAllowed()) return nullptr;
+        void* node = m_Nodes.Take();
+        if (node) ++m_LiveNodes;
+        return node;
+    }
+    void ReleaseNode(void* node) override {
+        if (!node) return;
+        --m_LiveNodes;
+        m_Nodes.Give(node);
+    }
     KeySymbol InternName(const char* name, bool create) override;
     const char* SymbolText(KeySymbol symbol) override;
     void TrackNode(std::intptr_t, std::intptr_t) override {}

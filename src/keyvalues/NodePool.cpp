@@ -2,14 +2,6 @@
 
 #include <cstdlib>
 
-#if defined(__SANITIZE_ADDRESS__)
-#define HX_NODE_POOL_PASSTHROUGH 1
-#elif defined(__has_feature)
-#if __has_feature(address_sanitizer)
-#define HX_NODE_POOL_PASSTHROUGH 1
-#endif
-#endif
-
 namespace hx {
 namespace {
 
@@ -38,35 +30,25 @@ void NodePool::CarveFrom(Slab* slab) {
     m_CursorEnd = m_Cursor + m_BlockSize * m_BlocksPerSlab;
 }
 
-void* NodePool::Take() {
+void* NodePool::TakeFromNewSlab() {
 #ifdef HX_NODE_POOL_PASSTHROUGH
     return std::malloc(m_BlockSize);
 #else
-    if (FreeBlock* block = m_Free) {
-        m_Free = block->next;
-        // Recycled blocks come back in no particular order: fetch the next
-        // one's link while the caller fills this one.
-        if (m_Free) __builtin_prefetch(m_Free, 1);
-        ++m_Live;
-        return block;
-    }
-    if (m_Cursor == m_CursorEnd) {
-        // Slabs after the one being carved were carved before the last
-        // reset and are free again; past the last, a new slab.
-        if (m_Carving && m_Carving->next) {
-            CarveFrom(m_Carving->next);
-        } else {
-            std::size_t bytes = RoundUp(sizeof(Slab), kAlign) + m_BlockSize * m_BlocksPerSlab;
-            auto* slab = static_cast<Slab*>(std::malloc(bytes));
-            if (!slab) return nullptr;
-            slab->next = nullptr;
-            if (m_Carving)
-                m_Carving->next = slab;
-            else
-                m_Slabs = slab;
-            m_SlabBytes += bytes;
-            CarveFrom(slab);
-        }
+    // Slabs after the one being carved were carved before the last reset
+    // and are free again; past the last, a new slab.
+    if (m_Carving && m_Carving->next) {
+        CarveFrom(m_Carving->next);
+    } else {
+        std::size_t bytes = RoundUp(sizeof(Slab), kAlign) + m_BlockSize * m_BlocksPerSlab;
+        auto* slab = static_cast<Slab*>(std::malloc(bytes));
+        if (!slab) return nullptr;
+        slab->next = nullptr;
+        if (m_Carving)
+            m_Carving->next = slab;
+        else
+            m_Slabs = slab;
+        m_SlabBytes += bytes;
+        CarveFrom(slab);
     }
     void* block = m_Cursor;
     m_Cursor += m_BlockSize;
@@ -75,20 +57,12 @@ void* NodePool::Take() {
 #endif
 }
 
-void NodePool::Give(void* block) {
-    if (!block) return;
-#ifdef HX_NODE_POOL_PASSTHROUGH
-    std::free(block);
-#else
-    auto* freed = static_cast<FreeBlock*>(block);
-    freed->next = m_Free;
-    m_Free = freed;
-    if (--m_Live == 0 && m_Slabs) {
-        // Everything is back: carve again from the first slab.
-        m_Free = nullptr;
-        CarveFrom(m_Slabs);
-    }
-#endif
+void NodePool::Reset() {
+    if (!m_Slabs) return;
+    m_Free = nullptr;
+    CarveFrom(m_Slabs);
 }
+
+void NodePool::GiveToHeap(void* block) { std::free(block); }
 
 }  // namespace hx

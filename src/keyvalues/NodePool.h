@@ -9,6 +9,8 @@
 
 #include <cstddef>
 
+#include "keyvalues/PoolPassthrough.h"
+
 namespace hx {
 
 class NodePool {
@@ -20,8 +22,36 @@ public:
 
     std::size_t BlockSize() const { return m_BlockSize; }
     // Null when the heap refuses a new slab.
-    void* Take();
-    void Give(void* block);
+    void* Take() {
+#ifndef HX_NODE_POOL_PASSTHROUGH
+        if (FreeBlock* block = m_Free) {
+            m_Free = block->next;
+            // Recycled blocks come back in no particular order: fetch the
+            // next one's link while the caller fills this one.
+            if (m_Free) __builtin_prefetch(m_Free, 1);
+            ++m_Live;
+            return block;
+        }
+        if (m_Cursor != m_CursorEnd) {
+            void* block = m_Cursor;
+            m_Cursor += m_BlockSize;
+            ++m_Live;
+            return block;
+        }
+#endif
+        return TakeFromNewSlab();
+    }
+    void Give(void* block) {
+#ifndef HX_NODE_POOL_PASSTHROUGH
+        if (!block) return;
+        auto* freed = static_cast<FreeBlock*>(block);
+        freed->next = m_Free;
+        m_Free = freed;
+        if (--m_Live == 0) Reset();
+#else
+        GiveToHeap(block);
+#endif
+    }
     // Bytes of every slab.
     std::size_t SlabBytes() const { return m_SlabBytes; }
 
@@ -34,6 +64,11 @@ private:
     };
     // Moves the carving cursor to slab's blocks.
     void CarveFrom(Slab* slab);
+    // The next slab carved from (or a new one): the slow path of Take.
+    void* TakeFromNewSlab();
+    // Every block is back: carve again from the first slab.
+    void Reset();
+    void GiveToHeap(void* block);
 
     std::size_t m_BlockSize;
     [[maybe_unused]] std::size_t m_BlocksPerSlab;  // unused when blocks come from the heap

@@ -1,16 +1,17 @@
 #include <cstring>
 
-#if defined(__SSE2__)
-#include <emmintrin.h>
-#endif
-
 #include "keyvalues/EscapeTables.h"
 #include "keyvalues/ParseErrorContext.h"
+#include "keyvalues/TokenScan.h"
 #include "keyvalues/Tokenizer.h"
 
 namespace hx {
 
 constinit char g_TokenBuffer[kTokenBufferSize];
+
+using token_scan::FindEither;
+using token_scan::ReadPlainQuoted;
+using token_scan::SkipSpaces;
 
 namespace {
 
@@ -26,72 +27,6 @@ struct BareStopTable {
     }
 };
 constexpr BareStopTable kBareStop;
-
-// The first byte in [p, end) equal to a or b, or end.
-const char* FindEither(const char* p, const char* end, char a, char b) {
-#if defined(__SSE2__)
-    const __m128i va = _mm_set1_epi8(a);
-    const __m128i vb = _mm_set1_epi8(b);
-    while (end - p >= 16) {
-        __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
-        int mask = _mm_movemask_epi8(_mm_or_si128(_mm_cmpeq_epi8(bytes, va), _mm_cmpeq_epi8(bytes, vb)));
-        if (mask) return p + __builtin_ctz(static_cast<unsigned>(mask));
-        p += 16;
-    }
-#endif
-    while (p != end && *p != a && *p != b) ++p;
-    return p;
-}
-
-// The first byte at or after pos that is not whitespace, or size.
-int SkipSpaces(const char* data, int pos, int size) {
-#if defined(__SSE2__)
-    const __m128i nine = _mm_set1_epi8(9);
-    const __m128i four = _mm_set1_epi8(4);
-    const __m128i space = _mm_set1_epi8(' ');
-    while (size - pos >= 16) {
-        __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(data + pos));
-        __m128i fromTab = _mm_sub_epi8(bytes, nine);  // 9 to 13 become 0 to 4
-        __m128i control = _mm_cmpeq_epi8(_mm_min_epu8(fromTab, four), fromTab);
-        __m128i blank = _mm_or_si128(control, _mm_cmpeq_epi8(bytes, space));
-        auto other = static_cast<unsigned>(~_mm_movemask_epi8(blank)) & 0xFFFFu;
-        if (other) return pos + __builtin_ctz(other);
-        pos += 16;
-    }
-#endif
-    while (pos < size && IsKeyValuesSpace(static_cast<unsigned char>(data[pos]))) ++pos;
-    return pos;
-}
-
-// A quoted token read in one pass when it has no escape byte and is not cut:
-// 16 bytes at a time are copied to the token buffer while they are searched
-// for the closing quote. Returns the token's length, or -1 when the general
-// reading must take it (an escape byte, the end of the data, or no room).
-int ReadPlainQuoted(const char* start, const char* end, char delimiter, char escape) {
-#if defined(__SSE2__)
-    const __m128i quote = _mm_set1_epi8(delimiter);
-    const __m128i escapeByte = _mm_set1_epi8(escape);
-    int n = 0;
-    while (end - (start + n) >= 16 && n + 16 <= kTokenBufferSize) {
-        __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(start + n));
-        _mm_storeu_si128(reinterpret_cast<__m128i*>(g_TokenBuffer + n), bytes);
-        int mask = _mm_movemask_epi8(_mm_or_si128(_mm_cmpeq_epi8(bytes, quote), _mm_cmpeq_epi8(bytes, escapeByte)));
-        if (mask) {
-            int length = n + __builtin_ctz(static_cast<unsigned>(mask));
-            if (start[length] != delimiter || length > kMaxTokenLength) return -1;
-            g_TokenBuffer[length] = '\0';
-            return length;
-        }
-        n += 16;
-    }
-#endif
-    const char* hit = FindEither(start, end, delimiter, escape);
-    if (hit == end || *hit != delimiter || hit - start > kMaxTokenLength) return -1;
-    auto length = static_cast<int>(hit - start);
-    std::memcpy(g_TokenBuffer, start, static_cast<std::size_t>(length));
-    g_TokenBuffer[length] = '\0';
-    return length;
-}
 
 // Reads a quoted string from its opening delimiter into the token buffer;
 // returns the number of bytes stored (the position of the terminator).
@@ -169,7 +104,7 @@ bool SkipToToken(TextBuffer& buffer) {
 
 }  // namespace
 
-const char* ParseCursor::ReadToken(bool& wasQuoted) {
+const char* ParseCursor::ReadTokenInGeneral(bool& wasQuoted) {
     TextBuffer& buffer = *m_Buffer;
     wasQuoted = false;
     if (buffer.EndReached()) return nullptr;

@@ -5,15 +5,13 @@
 #include <cstddef>
 
 #include "keyvalues/KeyValues.h"
+#include "keyvalues/EscapeTables.h"
 #include "keyvalues/TextBuffer.h"
+#include "keyvalues/TokenScan.h"
 
 namespace hx {
 
-class CUtlCharConversion;
 
-// Token limits.
-inline constexpr int kTokenBufferSize = 32768;
-inline constexpr int kMaxTokenLength = kTokenBufferSize - 1;
 
 // What the parser hands down its recursion.
 struct ParseCursor {
@@ -27,10 +25,40 @@ struct ParseCursor {
     const CUtlCharConversion* quotedConversion = nullptr;
 
     // The token (valid until the next call) or null at the end of the data.
-    const char* ReadToken(bool& wasQuoted);
+    // Whitespace followed by a plain quoted token or a brace, most of a
+    // script, is read here; everything else by ReadTokenInGeneral.
+    [[gnu::always_inline]] const char* ReadToken(bool& wasQuoted) {
+        TextBuffer& buffer = *m_Buffer;
+        if (!buffer.EndReached() && buffer.TextMode() && quotedConversion &&
+            quotedConversion->DelimiterLength() == 1) {
+            const char* data = buffer.Data();
+            const int size = buffer.Size();
+            const int pos = token_scan::SkipSpaces(data, buffer.ReadPos(), size);
+            buffer.SetReadPos(pos);  // the general reading would skip the same
+            if (pos < size) {
+                const char c = data[pos];
+                if (c == quotedConversion->Delimiter()[0]) {
+                    int n = token_scan::ReadPlainQuoted(data + pos + 1, data + size, c,
+                                                        static_cast<char>(quotedConversion->EscapeChar()));
+                    if (n >= 0) {
+                        buffer.SetReadPos(pos + 2 + n);
+                        tokenLength = static_cast<std::size_t>(n);
+                        wasQuoted = true;
+                        return g_TokenBuffer;
+                    }
+                } else if (c == '{' || c == '}') {
+                    g_TokenBuffer[0] = c;
+                    g_TokenBuffer[1] = '\0';
+                    buffer.SetReadPos(pos + 1);
+                    tokenLength = 1;
+                    wasQuoted = false;
+                    return g_TokenBuffer;
+                }
+            }
+        }
+        return ReadTokenInGeneral(wasQuoted);
+    }
+    const char* ReadTokenInGeneral(bool& wasQuoted);
 };
-
-// The last token read, process-wide.
-extern char g_TokenBuffer[kTokenBufferSize];
 
 }  // namespace hx

@@ -55,18 +55,7 @@ TEST(NodePool, LiveBlocksNeverOverlapThroughTakesGivesAndResets) {
 }
 
 // Under AddressSanitizer every block is its own heap block.
-#if defined(__SANITIZE_ADDRESS__)
-#define HX_TEST_POOL_CARVES 0
-#elif defined(__has_feature)
-#if __has_feature(address_sanitizer)
-#define HX_TEST_POOL_CARVES 0
-#endif
-#endif
-#ifndef HX_TEST_POOL_CARVES
-#define HX_TEST_POOL_CARVES 1
-#endif
-
-#if HX_TEST_POOL_CARVES
+#ifndef HX_NODE_POOL_PASSTHROUGH
 TEST(NodePool, AfterEverythingIsBackBlocksComeInSlabOrderAndNoSlabIsAdded) {
     hx::NodePool pool(48, 16);
     std::vector<void*> first;
