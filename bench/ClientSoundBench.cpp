@@ -1,21 +1,28 @@
 // The client sound system's own work per play and per frame, against floors
-// measured in the same run:
-// - PlaySoundByIndex of a near mono sound, against configuring and playing an
-//   sf::Sound directly with the same settings;
+// of the audio library's own calls measured in the same run:
+// - PlaySoundByIndex of a near mono sound, against what its voice search and
+//   configuration need of the audio library: one status query, the buffer,
+//   volume, pitch (drawn from the host), loop, relative flag, attenuation,
+//   minimum distance, position and play, on an sf::Sound directly;
 // - Update with 240 attached voices, against 240 direct position and volume
 //   changes.
-// Both run on OpenAL Soft's null driver (make bench sets it), through a client
-// object connected to the host simulator's tables.
+// The ...VsFloor benchmarks run both sides in turn and report each side's
+// time and the time ratio (ours over the floor). All run on OpenAL Soft's null
+// driver (make bench sets it), through a client object connected to the host
+// simulator's tables.
 #include <SFML/Audio/Sound.hpp>
 #include <SFML/Audio/SoundBuffer.hpp>
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <cstdlib>
 #include <memory>
+#include <string>
 #include <vector>
 
+#include "BenchRatio.h"
 #include "HostSimulator.h"
 #include "hostlink/HostTables.h"
 #include "sound/client/MusicTracks.h"
@@ -73,26 +80,34 @@ struct ClientBench {
     std::unique_ptr<hx::CSoundSystemClient> client;
 };
 
-void BM_PlaySoundByIndexNearMono(benchmark::State& state) {
-    ClientBench bench;
-    hx::VoicePool& pool = bench.client->Voices();
-    for (auto _ : state) {
-        bench.client->PlaySoundByIndex(0, 100, 50, 10, 0, false);
-        pool.At(pool.Cursor()).Stop();  // free it for the next
-        if (bench.host.RandomRequests().size() > 4096) bench.host.ClearRandomRequests();
-    }
+// Each side's best time per run (in the unit its name gives, from seconds
+// scaled by 1e9 for "_ns" and 1e6 for "_us") and the ratio of the two times,
+// ours over the floor: at or below 1 is at or below the floor.
+void ReportPerRun(benchmark::State& state, const std::string& oursName, double ours,
+                  const std::string& floorName, double floor) {
+    double scale = oursName.ends_with("_ns") ? 1e9 : 1e6;
+    state.counters[oursName] = scale * ours;
+    state.counters[floorName] = scale * floor;
+    state.counters["ratio"] = floor > 0 ? ours / floor : 0;
 }
-BENCHMARK(BM_PlaySoundByIndexNearMono);
 
-// The floor: the same voice settings and play, done directly, with the same
-// pitch drawn from the host.
-void BM_PlaySoundByIndexNearMono_Floor(benchmark::State& state) {
-    ClientBench bench;
-    auto buffer = LibraryBuffer(4.0f);
+// One play by the client, its voice stopped again for the next.
+void PlayOnce(ClientBench& bench) {
+    hx::VoicePool& pool = bench.client->Voices();
+    bench.client->PlaySoundByIndex(0, 100, 50, 10, 0, false);
+    pool.At(pool.Cursor()).Stop();
+}
+
+// The same voice settings and play on the audio library directly, stopped
+// again in the same way.
+struct FloorVoice {
+    std::unique_ptr<sf::SoundBuffer> buffer = LibraryBuffer(4.0f);
     sf::Sound voice;
-    auto random = hx::host::Entry<hx::host::kRandomFloatInRange>();
-    for (auto _ : state) {
+    hx::host::RandomFloatInRangeFn random = hx::host::Entry<hx::host::kRandomFloatInRange>();
+
+    void PlayOnce() {
         float pitch = random(0.9f, 1.1f);
+        benchmark::DoNotOptimize(voice.getStatus());  // the voice search's one look
         voice.setBuffer(*buffer);
         voice.setVolume(100.0f);
         voice.setPitch(pitch);
@@ -103,27 +118,97 @@ void BM_PlaySoundByIndexNearMono_Floor(benchmark::State& state) {
         voice.setPosition(-3.81f, 0.381f, -1.905f);
         voice.play();
         voice.stop();
+    }
+};
+
+void BM_PlaySoundByIndexNearMono(benchmark::State& state) {
+    ClientBench bench;
+    for (auto _ : state) {
+        PlayOnce(bench);
+        if (bench.host.RandomRequests().size() > 4096) bench.host.ClearRandomRequests();
+    }
+}
+BENCHMARK(BM_PlaySoundByIndexNearMono);
+
+void BM_PlaySoundByIndexNearMono_Floor(benchmark::State& state) {
+    ClientBench bench;
+    FloorVoice floor;
+    for (auto _ : state) {
+        floor.PlayOnce();
         if (bench.host.RandomRequests().size() > 4096) bench.host.ClearRandomRequests();
     }
 }
 BENCHMARK(BM_PlaySoundByIndexNearMono_Floor);
 
+// Batches of plays, the two sides taking turns; the best batch of each.
+void BM_PlaySoundByIndexVsFloor(benchmark::State& state) {
+    constexpr int kPlays = 2000;
+    ClientBench bench;
+    FloorVoice floor;
+    hxbench::PairedTimes best{1e30, 1e30};
+    for (auto _ : state) {
+        hxbench::PairedTimes t = hxbench::BestOfAlternating(
+            1,
+            [&] {
+                for (int i = 0; i < kPlays; ++i) PlayOnce(bench);
+            },
+            [&] {
+                for (int i = 0; i < kPlays; ++i) floor.PlayOnce();
+            });
+        best.ours = std::min(best.ours, t.ours);
+        best.baseline = std::min(best.baseline, t.baseline);
+        bench.host.ClearRandomRequests();
+    }
+    ReportPerRun(state, "play_ns", best.ours / kPlays, "floor_ns", best.baseline / kPlays);
+}
+BENCHMARK(BM_PlaySoundByIndexVsFloor)->Unit(benchmark::kMillisecond)->MinTime(2.0);
+
 constexpr int kAttached = 240;
 
-void BM_UpdateAttached240(benchmark::State& state) {
-    ClientBench bench;
-    auto& definition = const_cast<hx::SoundDefinition&>(*bench.client->Definitions().at(0));
-    definition.playlooped = true;
-    for (int e = 0; e < kAttached; ++e) {
-        bench.host.SetEntity(2 + e, static_cast<float>(e), 10, 0, 0);
-        bench.client->PlaySoundByIndex(0, 0, 0, 0, 2 + e, false);
+// The client with 240 looping voices attached to entities 2..241.
+struct AttachedBench : ClientBench {
+    AttachedBench() {
+        auto& definition = const_cast<hx::SoundDefinition&>(*client->Definitions().at(0));
+        definition.playlooped = true;
+        for (int e = 0; e < kAttached; ++e) {
+            host.SetEntity(2 + e, static_cast<float>(e), 10, 0, 0);
+            client->PlaySoundByIndex(0, 0, 0, 0, 2 + e, false);
+        }
     }
-    if (bench.client->PlayingVoices().size() != kAttached) state.SkipWithError("voices not attached");
+    bool Ready() const { return client->PlayingVoices().size() == kAttached; }
+    // Every entity moves: the host's side of a frame.
+    void MoveEntities(float x) {
+        for (int e = 0; e < kAttached; ++e) host.SetEntityOrigin(2 + e, x + static_cast<float>(e), 10, 0);
+    }
+};
+
+// 240 voices of the audio library, each moved and given its volume.
+struct FloorVoices {
+    std::unique_ptr<sf::SoundBuffer> buffer = LibraryBuffer(4.0f);
+    std::vector<std::unique_ptr<sf::Sound>> voices;
+    FloorVoices() {
+        for (int e = 0; e < kAttached; ++e) {
+            voices.push_back(std::make_unique<sf::Sound>(*buffer));
+            voices.back()->setLoop(true);
+            voices.back()->play();
+        }
+    }
+    void Frame(float x) {
+        for (int e = 0; e < kAttached; ++e) {
+            voices[static_cast<std::size_t>(e)]->setPosition(-0.0381f * (x + static_cast<float>(e)), 0, -0.381f);
+            voices[static_cast<std::size_t>(e)]->setVolume(100.0f);
+        }
+    }
+};
+
+void BM_UpdateAttached240(benchmark::State& state) {
+    AttachedBench bench;
+    if (!bench.Ready()) state.SkipWithError("voices not attached");
     float x = 0;
     for (auto _ : state) {
-        state.PauseTiming();  // every entity moves: the host's side of a frame
+        state.PauseTiming();
         x += 1.0f;
-        for (int e = 0; e < kAttached; ++e) bench.host.SetEntityOrigin(2 + e, x + static_cast<float>(e), 10, 0);
+        bench.MoveEntities(x);
         state.ResumeTiming();
         bench.client->Update(x, 0, 0, 1, 0, 0, 0, 0, 0, 1);
     }
@@ -132,22 +217,43 @@ BENCHMARK(BM_UpdateAttached240);
 
 void BM_UpdateAttached240_Floor(benchmark::State& state) {
     if (!std::getenv("ALSOFT_DRIVERS") && !std::getenv("ALSOFT_CONF")) setenv("ALSOFT_DRIVERS", "null", 1);
-    auto buffer = LibraryBuffer(4.0f);
-    std::vector<std::unique_ptr<sf::Sound>> voices;
-    for (int e = 0; e < kAttached; ++e) {
-        voices.push_back(std::make_unique<sf::Sound>(*buffer));
-        voices.back()->setLoop(true);
-        voices.back()->play();
-    }
+    FloorVoices floor;
     float x = 0;
-    for (auto _ : state) {
-        x += 1.0f;
-        for (int e = 0; e < kAttached; ++e) {
-            voices[static_cast<std::size_t>(e)]->setPosition(-0.0381f * (x + static_cast<float>(e)), 0, -0.381f);
-            voices[static_cast<std::size_t>(e)]->setVolume(100.0f);
-        }
-    }
+    for (auto _ : state) floor.Frame(x += 1.0f);
 }
 BENCHMARK(BM_UpdateAttached240_Floor);
+
+// Frames in turn. A context holds 256 sources, so the client's 240 voices
+// and the floor's 240 cannot live at once: each side is built, timed over a
+// run of frames and destroyed in its turn. The entities' moves (the host's
+// side of a frame) are not timed.
+void BM_UpdateAttached240VsFloor(benchmark::State& state) {
+    constexpr int kFrames = 50;
+    float x = 0;
+    hxbench::PairedTimes best{1e30, 1e30};
+    for (auto _ : state) {
+        double ours = 0;
+        {
+            AttachedBench bench;
+            if (!bench.Ready()) state.SkipWithError("voices not attached");
+            bench.client->Update(x, 0, 0, 1, 0, 0, 0, 0, 0, 1);  // the first pass sets every volume
+            for (int f = 0; f < kFrames; ++f) {
+                bench.MoveEntities(x += 1.0f);
+                ours += hxbench::TimeOnce([&] { bench.client->Update(x, 0, 0, 1, 0, 0, 0, 0, 0, 1); });
+            }
+        }
+        double baseline;
+        {
+            FloorVoices floor;
+            baseline = hxbench::TimeOnce([&] {
+                for (int f = 0; f < kFrames; ++f) floor.Frame(x += 1.0f);
+            });
+        }
+        best.ours = std::min(best.ours, ours);
+        best.baseline = std::min(best.baseline, baseline);
+    }
+    ReportPerRun(state, "update_us", best.ours / kFrames, "floor_us", best.baseline / kFrames);
+}
+BENCHMARK(BM_UpdateAttached240VsFloor)->Unit(benchmark::kMillisecond)->MinTime(2.0);
 
 }  // namespace

@@ -191,27 +191,27 @@ void BM_OverlayDrawFloor(benchmark::State& state) {
 BENCHMARK(BM_OverlayDrawFloor)->Unit(benchmark::kMillisecond);
 
 // Both in turn within one benchmark, so the ratio comes from the same run
-// and the same conditions; "ratio" is overlay time over floor time.
+// and the same conditions; each side's best draw, as the machine's other
+// work only ever adds to a time. "ratio" is overlay time over floor time.
 void BM_OverlayDrawVsFloor(benchmark::State& state) {
     if (!SetUp(state)) return;
-    using Clock = std::chrono::steady_clock;
-    Clock::duration overlay{}, floor{};
+    hxbench::PairedTimes best{1e30, 1e30};
     for (auto _ : state) {
-        auto start = Clock::now();
-        DrawFloor(TheScene().batches);
-        glFinish();
-        auto middle = Clock::now();
-        TheScene().overlay.Draw();
-        glFinish();
-        auto end = Clock::now();
-        floor += middle - start;
-        overlay += end - middle;
+        hxbench::PairedTimes t = hxbench::BestOfAlternating(
+            1,
+            [] {
+                TheScene().overlay.Draw();
+                glFinish();
+            },
+            [] {
+                DrawFloor(TheScene().batches);
+                glFinish();
+            });
+        best.ours = std::min(best.ours, t.ours);
+        best.baseline = std::min(best.baseline, t.baseline);
     }
-    const double floorSeconds = std::chrono::duration<double>(floor).count();
-    const double overlaySeconds = std::chrono::duration<double>(overlay).count();
-    const auto runs = static_cast<double>(state.iterations());
-    hxbench::ReportRatio(state, "ratio", hxbench::RatioOf::Time, "overlay", overlaySeconds / runs,
-                         "floor", floorSeconds / runs);
+    hxbench::ReportRatio(state, "ratio", hxbench::RatioOf::Time, "overlay", best.ours, "floor",
+                         best.baseline);
 }
 BENCHMARK(BM_OverlayDrawVsFloor)->Unit(benchmark::kMillisecond)->MinTime(2.0);
 

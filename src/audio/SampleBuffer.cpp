@@ -6,9 +6,11 @@
 
 namespace hx::audio {
 
-SampleBuffer::SampleBuffer() : m_buffer(std::make_shared<sf::SoundBuffer>()) {}
+SampleBuffer::SampleBuffer()
+    : m_buffer(std::make_shared<sf::SoundBuffer>()), m_channelCount(m_buffer->getChannelCount()) {}
 
-SampleBuffer::SampleBuffer(const SampleBuffer& other) : m_buffer(other.m_buffer) {}
+SampleBuffer::SampleBuffer(const SampleBuffer& other)
+    : m_buffer(other.m_buffer), m_channelCount(other.m_channelCount) {}
 
 SampleBuffer& SampleBuffer::operator=(const SampleBuffer& other) {
     if (this != &other) Replace(other.m_buffer);
@@ -26,6 +28,7 @@ void SampleBuffer::ReleaseVoices() {
 void SampleBuffer::Replace(std::shared_ptr<const sf::SoundBuffer> buffer) {
     ReleaseVoices();
     m_buffer = std::move(buffer);
+    m_channelCount = m_buffer->getChannelCount();
 }
 
 bool SampleBuffer::LoadFromSamples(const std::int16_t* samples, std::uint64_t count,
@@ -45,7 +48,6 @@ bool SampleBuffer::LoadFromFile(const char* path) {
 
 const std::int16_t* SampleBuffer::Samples() const { return m_buffer->getSamples(); }
 std::uint64_t SampleBuffer::SampleCount() const { return m_buffer->getSampleCount(); }
-unsigned SampleBuffer::ChannelCount() const { return m_buffer->getChannelCount(); }
 unsigned SampleBuffer::SampleRate() const { return m_buffer->getSampleRate(); }
 
 }  // namespace hx::audio

@@ -34,7 +34,7 @@ public:
 
     const std::int16_t* Samples() const;
     std::uint64_t SampleCount() const;
-    unsigned ChannelCount() const;
+    unsigned ChannelCount() const { return m_channelCount; }
     unsigned SampleRate() const;
     // True when both handles hold the same samples.
     bool SharesSamplesWith(const SampleBuffer& other) const { return m_buffer == other.m_buffer; }
@@ -46,6 +46,8 @@ private:
 
     std::shared_ptr<const sf::SoundBuffer> m_buffer;  // never null
     mutable Voice* m_voices = nullptr;  // given this handle and no other since (linked)
+    // Kept here: every play asks for it, and the library asks OpenAL each time.
+    unsigned m_channelCount = 0;
 };
 
 }  // namespace hx::audio
