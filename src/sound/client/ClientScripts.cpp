@@ -2,8 +2,11 @@
 // definition parsed and its clips loaded.
 #include "sound/client/SoundSystemClient.h"
 
+#include <optional>
+
 #include "sound/core/ClipDecodeAhead.h"
 #include "sound/core/LoadClip.h"
+#include "sound/core/LoadRecorder.h"
 #include "sound/core/SoundScripts.h"
 
 namespace hx {
@@ -22,14 +25,20 @@ void CSoundSystemClient::LoadScripts(bool reload) {
     if (m_scriptsLoaded) return;
     ScriptWalkOptions options;
     options.keepAttenuations = true;
+    std::optional<LoadRecorder> recorder;
+    if (m_loadReport) {
+        m_loadReport->Clear();
+        options.recorder = &recorder.emplace(*m_loadReport);
+    }
     const DefinitionKeySymbols keys = DefinitionKeySymbols::Intern();
     // Files are decoded on worker threads while the definitions are parsed.
     ClipLoader clips(DecodeThreadsForThisMachine());
     WalkSoundScripts(m_addedScripts, options,
-                     [this, &keys, &clips](SoundIndex index, KeyValues* definition,
-                                           KeyValues* attenuations) {
+                     [this, &keys, &clips, &options](SoundIndex index, KeyValues* definition,
+                                                     KeyValues* attenuations) {
                          // As ParseSoundDefinition, with the key names interned once.
-                         if (auto parsed = BuildSoundDefinition(definition, attenuations, keys, clips))
+                         if (auto parsed = BuildSoundDefinition(definition, attenuations, keys, clips,
+                                                                options.recorder))
                              StoreDefinition(index, std::move(parsed));
                      });
 }

@@ -22,6 +22,7 @@
 namespace hx {
 
 class KeyValues;
+struct LoadReport;
 
 // A voice that follows its entity (entity always above 0).
 struct PlayingVoice {
@@ -77,6 +78,9 @@ public:
         m_definitions.Store(index, std::move(definition));
     }
 
+    // Tools: every later load fills report afresh (null: none, the default).
+    void AttachLoadReport(LoadReport* report) { m_loadReport = report; }
+
     // Read-only views for tools and tests.
     const DefinitionTable::Map& Definitions() const { return m_definitions.ByIndex(); }
     const std::list<PlayingVoice>& PlayingVoices() const { return m_playingVoices; }
@@ -120,6 +124,7 @@ private:
     // Handed by a caller to the one PlaySoundByIndex slot call it makes; taken
     // (and cleared) by that call.
     const PlayContext* m_playContext = nullptr;
+    LoadReport* m_loadReport = nullptr;  // none unless a tool attaches one
 };
 
 }  // namespace hx

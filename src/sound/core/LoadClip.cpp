@@ -2,8 +2,11 @@
 
 #include <algorithm>
 #include <cstring>
+#include <filesystem>
 #include <mutex>
+#include <sstream>
 
+#include "audio/Device.h"
 #include "hostlink/HostConsole.h"
 #include "keyvalues/KeyValues.h"
 #include "sound/core/ClipDecodeAhead.h"
@@ -35,6 +38,43 @@ std::string ClipPath(const char* gameDirectory, const char* name) {
     return std::string(FormatClipPath(path, gameDirectory, name));
 }
 
+namespace {
+
+// Why a path did not load: nothing there, something that is not a file, or
+// a file the audio library refused.
+ClipOutcome FailureAt(const std::string& path) {
+    std::error_code ec;
+    const auto status = std::filesystem::status(path, ec);
+    if (!std::filesystem::exists(status)) return ClipOutcome::Missing;
+    return std::filesystem::is_regular_file(status) ? ClipOutcome::Undecodable : ClipOutcome::NotAFile;
+}
+
+// Keeps what the audio library writes while alive, then passes it on to
+// where it would have gone. Whoever makes one must be the only thread that
+// can write that output.
+class AudioMessages {
+public:
+    explicit AudioMessages(std::string* kept) : m_kept(kept) {
+        if (m_kept) m_previous = audio::RedirectLibraryMessages(m_said.rdbuf());
+    }
+    ~AudioMessages() {
+        if (!m_kept) return;
+        audio::RedirectLibraryMessages(m_previous);
+        const std::string said = m_said.str();
+        *m_kept += said;
+        if (m_previous && !said.empty()) m_previous->sputn(said.data(), static_cast<std::streamsize>(said.size()));
+    }
+    AudioMessages(const AudioMessages&) = delete;
+    AudioMessages& operator=(const AudioMessages&) = delete;
+
+private:
+    std::string* m_kept;
+    std::ostringstream m_said;
+    std::streambuf* m_previous = nullptr;
+};
+
+}  // namespace
+
 ClipLoader::ClipLoader(unsigned decodeThreads) : m_decodeThreads(decodeThreads) {}
 ClipLoader::~ClipLoader() = default;
 
@@ -62,10 +102,18 @@ void ClipLoader::QueueRestOfBlock() {
     m_ahead->Start();
 }
 
-std::unique_ptr<SoundClip> ClipLoader::Load(const char* name) {
+std::unique_ptr<SoundClip> ClipLoader::Load(const char* name) { return LoadNoting(name, nullptr); }
+
+std::unique_ptr<SoundClip> ClipLoader::Load(const char* name, ClipLoadResult& result) {
+    result = ClipLoadResult{};
+    return LoadNoting(name, &result);
+}
+
+std::unique_ptr<SoundClip> ClipLoader::LoadNoting(const char* name, ClipLoadResult* result) {
     const char* clipName = name ? name : "";
     char pathText[kClipPathSize];
     const std::string_view cachedPath = FormatClipPath(pathText, GameDirectory(), clipName);
+    if (result) result->fullPath = std::string(cachedPath);
 
     // The cache exists from module load to unload; a program that builds the
     // core without the module frame simply decodes every time.
@@ -86,16 +134,18 @@ std::unique_ptr<SoundClip> ClipLoader::Load(const char* name) {
         // Decoding needs none.
         const bool quiet =
             decodedAhead && audio::MakesBufferQuietly(decoded, cache && cache->Size() > 0);
-        const bool guarded = m_ahead && !quiet;
+        // A load report keeps the messages: the lock then covers their swap.
+        const bool guarded = m_ahead && (!quiet || result);
         std::unique_lock<std::mutex> audioErrors;
         if (guarded) audioErrors = m_ahead->AudioErrorsLock();
+        AudioMessages messages(result ? &result->audioMessage : nullptr);
         bool decodedHere = false;
         if (!decodedAhead) {
             audio::ClipFile file;
             if (file.Open(path)) {
-                if (guarded) audioErrors.unlock();
+                if (guarded && !result) audioErrors.unlock();
                 decodedHere = file.Decode(decoded);
-                if (guarded) audioErrors.lock();
+                if (guarded && !result) audioErrors.lock();
             }
         }
         if (decodedAhead || decodedHere) {
@@ -103,6 +153,7 @@ std::unique_ptr<SoundClip> ClipLoader::Load(const char* name) {
             if (!audio::MakeSampleBuffer(decoded, clip->buffer)) clip.reset();
         }
     }
+    if (result && !clip) result->outcome = FailureAt(path);
     if (!clip) {
         ConsolePrint("Failed to load: %s\n", path.c_str());
         return nullptr;

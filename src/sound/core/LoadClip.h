@@ -1,6 +1,7 @@
 // Turning the clip names of a script load into loaded clips.
 #pragma once
 
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -12,6 +13,20 @@ namespace hx {
 class ClipDecodeAhead;
 class KeyValues;
 struct DefinitionKeySymbols;
+
+enum class ClipOutcome : std::uint8_t {
+    Loaded,       // decoded, or shared from the cache
+    Missing,      // nothing at the full path
+    NotAFile,     // a directory or another non-regular file
+    Undecodable,  // a file the audio library could not decode
+};
+
+// What became of one clip, for a load report.
+struct ClipLoadResult {
+    ClipOutcome outcome = ClipOutcome::Loaded;
+    std::string fullPath;
+    std::string audioMessage;  // what the audio library wrote while loading it
+};
 
 // Full clip paths are formatted into this many bytes; longer ones are cut,
 // and the cut path is what is opened and cached.
@@ -44,9 +59,13 @@ public:
     // this); the rest of its block follows through its siblings.
     void Reached(KeyValues* definition, const DefinitionKeySymbols& symbols);
     std::unique_ptr<SoundClip> Load(const char* name);
+    // The same load, telling what happened in result. The audio library's
+    // messages still reach its error output.
+    std::unique_ptr<SoundClip> Load(const char* name, ClipLoadResult& result);
 
 private:
     void QueueRestOfBlock();
+    std::unique_ptr<SoundClip> LoadNoting(const char* name, ClipLoadResult* result);
 
     unsigned m_decodeThreads;
     std::unique_ptr<ClipDecodeAhead> m_ahead;

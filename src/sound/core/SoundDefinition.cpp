@@ -4,16 +4,11 @@
 
 #include "keyvalues/KeyValues.h"
 #include "keyvalues/KeyValuesSystem.h"
+#include "sound/core/DefinitionNotes.h"
 #include "sound/core/LoadClip.h"
 
 namespace hx {
 namespace {
-
-const char* const kKeyNames[kDefinitionKeyCount] = {
-    "attn",    "channel",     "pitch",      "pitch_min",   "pitch_max", "vol",
-    "vol_var", "playlooped",  "maxDistance", "blend",      "clips",     "clip",
-    "clips_local", "clip_local", "clips_far", "clip_far",
-};
 
 float Clamp01(float value) {
     if (value < 0.0f) return 0.0f;
@@ -51,10 +46,14 @@ struct DefinitionKeys {
 // "attn" names an entry of the attenuations block or is a number of its own;
 // the block wins only when it has an entry spelled like the text, with a
 // value that is not negative.
-float ReadAttenuation(const DefinitionKeys& keys, KeyValues* attenuations) {
+float ReadAttenuation(const DefinitionKeys& keys, KeyValues* attenuations, DefinitionNotes& notes) {
     const char* attn = keys.String(kKeyAttn, "UNSET");
     float named = attenuations ? attenuations->ReadFloat(attn, -1.0f) : -1.0f;
-    if (!(named < 0.0f)) return named;
+    if (!(named < 0.0f)) {
+        notes.Field(kFieldAttn, ValueSource::Named, kKeyAttn);
+        return named;
+    }
+    notes.ReadField(kFieldAttn, kKeyAttn, false);
     return keys.Float(kKeyAttn, kDefaultAttn);
 }
 
@@ -81,15 +80,24 @@ void VisitClipGroup(const DefinitionKeys& keys, const ClipGroupKeys& group, List
     if (const char* name = keys.String(group.single, group.singleFallback)) singleName(name);
 }
 
-void LoadClipGroup(const DefinitionKeys& keys, const ClipGroupKeys& group, ClipLoader& clips,
-                   SoundClipPtr& single, std::vector<SoundClipPtr>& list) {
+// One clip group loaded, in the order VisitClipGroup names its clips, each
+// noted with the place it was named at.
+void LoadClipGroup(const DefinitionKeys& keys, int index, const ClipGroupKeys& group, ClipLoader& clips,
+                   SoundClipPtr& single, std::vector<SoundClipPtr>& list, DefinitionNotes& notes) {
     single.reset();
-    VisitClipGroup(
-        keys, group,
-        [&](const char* name) {
-            if (auto clip = clips.Load(name)) list.push_back(std::move(clip));
-        },
-        [&](const char* name) { single = clips.Load(name); });
+    if (KeyValues* block = keys[group.list]) {
+        notes.Group(index, ClipSource::List, group.list);
+        for (KeyValues* child = block->FirstChild(); child; child = child->NextSibling()) {
+            if (auto clip = notes.LoadClip(clips, index, ClipSource::List, child->ReadString(nullptr, ""), child))
+                list.push_back(std::move(clip));
+        }
+        return;
+    }
+    KeyValues* key = keys[group.single];
+    const char* name = keys.String(group.single, group.singleFallback);
+    const ClipSource from = key ? ClipSource::Single : name ? ClipSource::Default : ClipSource::None;
+    notes.Group(index, from, key ? group.single : -1);
+    if (name) single = notes.LoadClip(clips, index, from, name, key);
 }
 
 }  // namespace
@@ -100,17 +108,22 @@ DefinitionKeySymbols DefinitionKeySymbols::Intern() {
     for (int k = 0; k < kDefinitionKeyCount; ++k) {
         // Created if new, so a key that first appears in a later script of
         // the same load still matches; -1 only when the string space is full.
-        symbols.symbol[k] = system ? system->InternName(kKeyNames[k], true) : InvalidKeySymbol;
+        symbols.symbol[k] = system ? system->InternName(kDefinitionKeyNames[k], true) : InvalidKeySymbol;
     }
     return symbols;
 }
 
-int ChannelNumber(const char* text) {
+const ChannelName* FindChannel(const char* text) {
     if (text) {
         for (const ChannelName& channel : ChannelNameTable)
-            if (std::strcmp(text, channel.name) == 0) return channel.number;
+            if (std::strcmp(text, channel.name) == 0) return &channel;
     }
-    return kChannelAuto;
+    return nullptr;
+}
+
+int ChannelNumber(const char* text) {
+    const ChannelName* channel = FindChannel(text);
+    return channel ? channel->number : kChannelAuto;
 }
 
 std::unique_ptr<SoundDefinition> BuildSoundDefinition(KeyValues* node, KeyValues* attenuations) {
@@ -129,37 +142,58 @@ void ForEachClipName(KeyValues* node, const DefinitionKeySymbols& symbols,
 // messages of clips that do not load.
 std::unique_ptr<SoundDefinition> BuildSoundDefinition(KeyValues* node, KeyValues* attenuations,
                                                       const DefinitionKeySymbols& symbols,
-                                                      ClipLoader& clips) {
+                                                      ClipLoader& clips, LoadRecorder* recorder) {
     if (!node) return nullptr;
     clips.Reached(node, symbols);
     const DefinitionKeys keys(node, symbols);
+    DefinitionNotes notes(recorder, node, keys.found);
     auto def = std::make_unique<SoundDefinition>();
     const char* name = node->KeyName();
     def->name = name ? name : "";
 
-    def->attn = ReadAttenuation(keys, attenuations);
-    def->channel = ChannelNumber(keys.String(kKeyChannel, "CHAN_AUTO"));
+    def->attn = ReadAttenuation(keys, attenuations, notes);
+    const char* channel = keys.String(kKeyChannel, "CHAN_AUTO");
+    def->channel = ChannelNumber(channel);
+    if (notes) {
+        const bool named = channel && FindChannel(channel) != nullptr;
+        notes.Field(kFieldChannel, !keys[kKeyChannel] ? ValueSource::Default
+                                   : named            ? ValueSource::Given
+                                                      : ValueSource::Unrecognised,
+                    kKeyChannel);
+    }
 
     // A lone pitch_min or pitch_max is ignored in favour of "pitch".
-    if (keys[kKeyPitchMin] && keys[kKeyPitchMax]) {
+    const bool range = keys[kKeyPitchMin] && keys[kKeyPitchMax];
+    if (range) {
         def->pitch_min = keys.Float(kKeyPitchMin, 1.0f);
         def->pitch_max = keys.Float(kKeyPitchMax, 1.0f);
     } else {
         def->pitch_min = def->pitch_max = keys.Float(kKeyPitch, 1.0f);
     }
-    if (def->pitch_min > kPitchLimit) def->pitch_min = 1.0f;
-    if (def->pitch_max > kPitchLimit) def->pitch_max = 1.0f;
+    const bool minReplaced = def->pitch_min > kPitchLimit;
+    const bool maxReplaced = def->pitch_max > kPitchLimit;
+    if (minReplaced) def->pitch_min = 1.0f;
+    if (maxReplaced) def->pitch_max = 1.0f;
+    notes.ReadField(kFieldPitchMin, range ? kKeyPitchMin : kKeyPitch, minReplaced);
+    notes.ReadField(kFieldPitchMax, range ? kKeyPitchMax : kKeyPitch, maxReplaced);
 
-    def->vol = Clamp01(keys.Float(kKeyVol, 1.0f));
-    def->vol_var = Clamp01(keys.Float(kKeyVolVar, def->vol));
+    const float vol = keys.Float(kKeyVol, 1.0f);
+    def->vol = Clamp01(vol);
+    notes.ReadField(kFieldVol, kKeyVol, def->vol != vol);
+    const float volVar = keys.Float(kKeyVolVar, def->vol);
+    def->vol_var = Clamp01(volVar);
+    notes.ReadField(kFieldVolVar, kKeyVolVar, def->vol_var != volVar);
     def->playlooped = keys.Int(kKeyPlaylooped, 0) != 0;
+    notes.ReadField(kFieldPlaylooped, kKeyPlaylooped, false);
     def->maxDistance = keys.Float(kKeyMaxDistance, kDefaultMaxDistance);
+    notes.ReadField(kFieldMaxDistance, kKeyMaxDistance, false);
     const char* blend = keys.String(kKeyBlend, "");
     def->blend = blend ? blend : "";
+    notes.ReadField(kFieldBlend, kKeyBlend, false);
 
-    LoadClipGroup(keys, kNearGroup, clips, def->clip, def->clips);
-    LoadClipGroup(keys, kLocalGroup, clips, def->clip_local, def->clips_local);
-    LoadClipGroup(keys, kFarGroup, clips, def->clip_far, def->clips_far);
+    LoadClipGroup(keys, kGroupNear, kNearGroup, clips, def->clip, def->clips, notes);
+    LoadClipGroup(keys, kGroupLocal, kLocalGroup, clips, def->clip_local, def->clips_local, notes);
+    LoadClipGroup(keys, kGroupFar, kFarGroup, clips, def->clip_far, def->clips_far, notes);
     return def;
 }
 

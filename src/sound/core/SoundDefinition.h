@@ -13,6 +13,7 @@ namespace hx {
 
 class ClipLoader;
 class KeyValues;
+class LoadRecorder;
 
 using SoundClipPtr = std::unique_ptr<SoundClip>;
 
@@ -58,6 +59,8 @@ inline constexpr ChannelName ChannelNameTable[] = {
 };
 inline constexpr int kChannelAuto = 0;
 
+// The table entry of a channel name, or null.
+const ChannelName* FindChannel(const char* text);
 // The number of a channel name; a text that names no channel (a number
 // included) is CHAN_AUTO.
 int ChannelNumber(const char* text);
@@ -68,6 +71,13 @@ enum DefinitionKey : int {
     kKeyVolVar, kKeyPlaylooped, kKeyMaxDistance, kKeyBlend, kKeyClips, kKeyClip,
     kKeyClipsLocal, kKeyClipLocal, kKeyClipsFar, kKeyClipFar,
     kDefinitionKeyCount
+};
+
+// Their names, as a script spells them (letter case aside).
+inline constexpr const char* kDefinitionKeyNames[kDefinitionKeyCount] = {
+    "attn",    "channel",     "pitch",      "pitch_min",   "pitch_max", "vol",
+    "vol_var", "playlooped",  "maxDistance", "blend",      "clips",     "clip",
+    "clips_local", "clip_local", "clips_far", "clip_far",
 };
 
 // The case-blind symbols of those key names, interned once per load rather
@@ -82,9 +92,11 @@ struct DefinitionKeySymbols {
 // loader of its own when none is given). Null only for a null node. Clips
 // that fail to load are reported by the loader and left out.
 std::unique_ptr<SoundDefinition> BuildSoundDefinition(KeyValues* node, KeyValues* attenuations);
+// With a recorder, where every field and clip came from is noted in its
+// current definition record.
 std::unique_ptr<SoundDefinition> BuildSoundDefinition(KeyValues* node, KeyValues* attenuations,
                                                       const DefinitionKeySymbols& symbols,
-                                                      ClipLoader& clips);
+                                                      ClipLoader& clips, LoadRecorder* recorder = nullptr);
 
 // The clip names the parse of node loads, in the order it loads them.
 using ClipNameVisitor = std::function<void(const char* name)>;

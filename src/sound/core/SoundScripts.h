@@ -11,6 +11,7 @@
 namespace hx {
 
 class KeyValues;
+class LoadRecorder;
 
 inline constexpr const char* kMainScriptPath = "scripts/sounds.txt";
 inline constexpr const char* kMainScriptRootName = "sounds";
@@ -28,6 +29,9 @@ struct ScriptWalkOptions {
     // so it keeps the main tree until every added script has been read; the
     // server releases it as soon as its definitions are numbered.
     bool keepAttenuations = false;
+    // When set, the walk notes each script, definition and problem in it;
+    // the visitor finds the definition's record there (Current()).
+    LoadRecorder* recorder = nullptr;
 };
 
 // Reads "scripts/sounds.txt" and then every added script in the order of
