@@ -3,7 +3,9 @@
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
+#include <algorithm>
 #include <filesystem>
+#include <fstream>
 #include <map>
 #include <set>
 
@@ -76,16 +78,17 @@ TEST_F(HxhostCheck, ReportsEveryWholeTableProblemAndFailsInJson) {
         {"script", {""}},  // the added script that is not there
     };
     for (const auto& [kind, sounds] : expected) EXPECT_EQ(soundsByKind[kind], sounds) << kind;
-    // The added script's parse error, with its file and key path, as printed while loading.
-    ASSERT_EQ(soundsByKind["load"].size(), 1u);
-    bool parseErrorSeen = false;
+    // The added script's parse error, with its file, line and block; then the script itself.
+    json parseError;
     for (const auto& p : doc["problems"])
-        if (p["kind"] == "load")
-            parseErrorSeen = p["message"].get<std::string>().find("in file scripts/extra.txt (key path: extra, SoundDefs, e1") !=
-                             std::string::npos;
-    EXPECT_TRUE(parseErrorSeen) << doc["problems"].dump(1);
+        if (p["kind"] == "parse-error") parseError = p;
+    ASSERT_FALSE(parseError.is_null()) << doc["problems"].dump(1);
+    EXPECT_EQ(parseError["file"], "scripts/extra.txt");
+    EXPECT_EQ(parseError["line"], 1);
+    EXPECT_EQ(parseError["message"], "RecursiveLoadFromBuffer:  got } in key (in block \"e1\" begun at line 1)");
     // Only the problems listed: "ok" and the rest are clean.
-    EXPECT_EQ(doc["errors"].get<int>(), 12) << doc["problems"].dump(1);
+    EXPECT_EQ(doc["errors"].get<int>(), 13) << doc["problems"].dump(1);
+    EXPECT_EQ(doc["warnings"].get<int>(), 0) << doc["problems"].dump(1);
 
     // The two sides disagree on repeated names and letter-case variants.
     const json& dup = doc["sounds"][1];
@@ -113,12 +116,12 @@ TEST_F(HxhostCheck, TextReportShowsTheTableAndTheProblems) {
     ASSERT_EQ(r.exitCode, 1) << r.err;
     for (const char* expected : {
              "sound table (14 sounds)",
-             "   1  dup    [scripts/sounds.txt]  server finds it as 4, client as 1",
-             "error [blend-cycle] ring.a: blend chain ring.a -> ring.b -> ring.a never ends",
-             "error [blend-missing] lonely: blend target \"nobody\" does not exist",
-             "error [attn-missing] named: attn \"ATTN_LOUD\" is not in the attenuations block",
-             "error [far-unreachable] near: the far variant can never play: maxDistance is 40",
-             "error [clip-missing] gone: near clip \"missing.wav\" did not load",
+             "   1  dup    [scripts/sounds.txt:7]  server finds it as 4, client as 1",
+             "error [blend-cycle] scripts/sounds.txt:11 ring.a: blend chain ring.a -> ring.b -> ring.a never ends",
+             "error [blend-missing] scripts/sounds.txt:13 lonely: blend target \"nobody\" does not exist",
+             "error [attn-missing] scripts/sounds.txt:16 named: attn \"ATTN_LOUD\" is not in the attenuations block",
+             "error [far-unreachable] scripts/sounds.txt:17 near: the far variant can never play: maxDistance is 40",
+             "error [clip-missing] scripts/sounds.txt:19 gone: near clip \"missing.wav\" did not load",
              "near  t.wav   MISSING missing.wav",
          })
         EXPECT_NE(r.out.find(expected), std::string::npos) << expected << "\n" << r.out;
@@ -144,6 +147,152 @@ TEST_F(HxhostCheck, TheDemoGameIsClean) {
         EXPECT_EQ(s["client_index"], s["index"]) << s["name"];
         EXPECT_FALSE(s["clips"]["near"]["found"].empty()) << s["name"];
     }
+}
+
+// Common mistakes, each with its script line; typos are warnings, what
+// cannot play is an error.
+const char* const kMistakes = R"("sounds"
+{
+    "attenuations" { "ATTN_NORM" "0.8" }
+    "SoundDefs"
+    {
+        "typo.clip"   { "cilp" "t.wav" }
+        "typo.loop"   { "clip" "t.wav"  "playloped" "1" }
+        "typo.pitch"  { "clip" "t.wav"  "pitchmin" "0.5" }
+        "typo.attn"   { "clip" "t.wav"  "atn" "0.5" }
+        "neg.attn"    { "clip" "t.wav"  "attn" "-1" }
+        "loud"        { "clip" "t.wav"  "vol" "1.5" }
+        "quiet.far"   { "clip" "t.wav"  "vol_var" "-0.5" }
+        "pitch.range" { "clip" "t.wav"  "pitch_min" "1.5"  "pitch_max" "0.5" }
+        "pitch.high"  { "clip" "t.wav"  "pitch" "3" }
+        "pitch.zero"  { "clip" "t.wav"  "pitch" "0" }
+        "no.clips"    { "clips" { } }
+        "loop.text"   { "clip" "t.wav"  "playlooped" "yes" }
+        "backslash"   { "clip" "sub\t.wav" }
+        "case"        { "clip" "Sub/T.WAV" }
+        "junk"        { "clip" "junk.wav" }
+    }
+}
+)";
+
+// The line (from 1) holding the first occurrence of needle.
+int LineOf(const std::string& text, const std::string& needle) {
+    const std::size_t at = text.find(needle);
+    EXPECT_NE(at, std::string::npos) << needle;
+    return 1 + static_cast<int>(std::count(text.begin(), text.begin() + static_cast<std::ptrdiff_t>(at), '\n'));
+}
+
+TEST_F(HxhostCheck, CommonMistakesAreNamedWithTheirLines) {
+    const std::string game = hxtest::ScratchDir("hxhost_check_mistakes");
+    hxtest::WriteFile(game + "/scripts/sounds.txt", kMistakes);
+    fs::create_directories(game + "/sound/sub");
+    hxtest::Sox({"-n", "-r", "22050", "-b", "16", "-c", "1", game + "/sound/t.wav", "synth", "0.1", "sine", "440"});
+    fs::copy_file(game + "/sound/t.wav", game + "/sound/sub/t.wav");
+    hxtest::WriteFile(game + "/sound/junk.wav", "RIFF, but only in name");
+    auto r = hxtest::RunHxhost({"check", "--game", game, "--json"});
+    ASSERT_EQ(r.exitCode, 1) << r.err;
+    const json doc = json::parse(r.out);
+
+    struct Expected {
+        const char* severity;
+        const char* kind;
+        const char* sound;
+        const char* lineOf;  // a text on the line the problem names
+        const char* says;    // part of the message
+    };
+    const std::string text = kMistakes;
+    const Expected expected[] = {
+        {"warning", "unknown-key", "typo.clip", "\"cilp\"", "\"cilp\" is not a key of a definition and is ignored; did you mean clip?"},
+        {"error", "clip-missing", "typo.clip", "\"typo.clip\"", "near clip \"misc/talk.wav\" (the default: the definition names no clip) did not load"},
+        {"warning", "unknown-key", "typo.loop", "playloped", "did you mean playlooped?"},
+        {"warning", "unknown-key", "typo.pitch", "pitchmin", "did you mean pitch_min?"},
+        {"warning", "unknown-key", "typo.attn", "\"atn\"", "did you mean attn?"},
+        {"warning", "attn-negative", "neg.attn", "\"neg.attn\"", "attn is negative (-1)"},
+        {"warning", "value-clamped", "loud", "\"loud\"", "vol \"1.5\" is outside 0..1: the client uses 1"},
+        {"warning", "value-clamped", "quiet.far", "\"quiet.far\"", "vol_var \"-0.5\" is outside 0..1: the client uses 0"},
+        {"warning", "pitch-range", "pitch.range", "\"pitch.range\"", "pitch_min 1.5 is above pitch_max 0.5"},
+        {"warning", "pitch-clamped", "pitch.high", "\"pitch.high\"", "pitch \"3\" is above 2: the client uses 1"},
+        {"warning", "pitch-clamped", "pitch.zero", "\"pitch.zero\"", "a pitch of 0 or less is played at pitch 0"},
+        {"warning", "empty-clips", "no.clips", "\"no.clips\"", "\"clips\" block is empty: the sound has no near clip"},
+        {"warning", "playlooped-text", "loop.text", "\"loop.text\"", "playlooped \"yes\" is not a number: it reads as 0"},
+        {"warning", "backslash", "backslash", "\"backslash\"", "has backslashes"},
+        {"error", "clip-missing", "backslash", "\"backslash\"", "near clip \"sub\\t.wav\" did not load"},
+        {"error", "clip-case", "case", "\"case\"", "a file differs only in letter case: sound/sub/t.wav"},
+        {"error", "clip-undecodable", "junk", "\"junk\"",
+         "is there, but the audio library cannot decode it (it says: Failed to open sound file"},
+    };
+    std::vector<json> problems(doc["problems"].begin(), doc["problems"].end());
+    for (const Expected& e : expected) {
+        auto found = std::find_if(problems.begin(), problems.end(), [&](const json& p) {
+            return p["kind"] == e.kind && p["sound"] == e.sound;
+        });
+        ASSERT_NE(found, problems.end()) << e.kind << " " << e.sound << "\n" << doc["problems"].dump(1);
+        EXPECT_EQ((*found)["severity"], e.severity) << e.kind << " " << e.sound;
+        EXPECT_EQ((*found)["file"], "scripts/sounds.txt") << e.kind << " " << e.sound;
+        EXPECT_EQ((*found)["line"], LineOf(text, e.lineOf)) << e.kind << " " << e.sound;
+        EXPECT_NE((*found)["message"].get<std::string>().find(e.says), std::string::npos)
+            << e.kind << " " << e.sound << ": " << (*found)["message"];
+        problems.erase(found);
+    }
+    // Nothing else: the clean keys of these definitions raise nothing.
+    EXPECT_TRUE(problems.empty()) << json(problems).dump(1);
+}
+
+TEST_F(HxhostCheck, ParseErrorsAndEncodingsPointAtTheirLines) {
+    struct Case {
+        const char* name;
+        std::string script;
+        const char* kind;
+        int line;
+        const char* says;
+    };
+    const std::string utf8Bom = "\xEF\xBB\xBF\"sounds\" { \"attenuations\" { } \"SoundDefs\" { } }\n";
+    std::string utf16 = "\xFF\xFE";
+    for (char c : std::string("\"sounds\" { }\n")) utf16 += std::string(1, c) + std::string(1, '\0');
+    const Case cases[] = {
+        // The final "}" missing: the outer block is never closed.
+        {"open", "\"sounds\"\n{\n  \"attenuations\" { }\n  \"SoundDefs\"\n  {\n    \"a\" { \"clip\" \"t.wav\" }\n  }\n",
+         "parse-error", 7, "RecursiveLoadFromBuffer:  got EOF instead of keyname: block \"sounds\" begun at line 1 is never closed"},
+        {"value", "\"sounds\"\n{\n  \"attenuations\" { }\n  \"SoundDefs\"\n  {\n    \"a\" { \"clip\" }\n  }\n}\n",
+         "parse-error", 6, "RecursiveLoadFromBuffer:  got } in key (in block \"a\" begun at line 6)"},
+        {"bom", utf8Bom, "utf8-bom", 0, "UTF-8 byte-order mark"},
+        {"utf16", utf16, "utf16", 0, "the file is UTF-16"},
+    };
+    for (const Case& c : cases) {
+        const std::string game = hxtest::ScratchDir(std::string("hxhost_check_parse_") + c.name);
+        fs::create_directories(game + "/scripts");
+        std::ofstream(game + "/scripts/sounds.txt", std::ios::binary) << c.script;
+        auto r = hxtest::RunHxhost({"check", "--game", game, "--json"});
+        ASSERT_EQ(r.exitCode, 1) << c.name << "\n" << r.out << r.err;
+        const json doc = json::parse(r.out);
+        bool seen = false;
+        for (const auto& p : doc["problems"]) {
+            if (p["kind"] != c.kind) continue;
+            seen = true;
+            EXPECT_EQ(p["file"], "scripts/sounds.txt") << c.name;
+            EXPECT_EQ(p["line"], c.line) << c.name;
+            EXPECT_NE(p["message"].get<std::string>().find(c.says), std::string::npos) << c.name << ": " << p["message"];
+            break;
+        }
+        EXPECT_TRUE(seen) << c.name << "\n" << doc["problems"].dump(1);
+    }
+}
+
+// Each clip that fails to load used to cost an open and a close of the audio
+// device (about 13 ms): the device now stays open for the whole check.
+TEST_F(HxhostCheck, MissingClipsDoNotReopenTheAudioDevice) {
+    const std::string game = hxtest::ScratchDir("hxhost_check_missing_clips");
+    std::string script = "\"sounds\" { \"attenuations\" { } \"SoundDefs\" {\n";
+    for (int i = 0; i < 40; ++i) script += "\"s" + std::to_string(i) + "\" { \"clip\" \"none/" + std::to_string(i) + ".wav\" }\n";
+    hxtest::WriteFile(game + "/scripts/sounds.txt", script + "} }\n");
+    auto r = hxtest::RunProgram(
+        {"env", "ALSOFT_LOGLEVEL=3", "ALSOFT_DRIVERS=null", hxtest::BuildDir() + "/hxhost", "check", "--game", game, "--json"});
+    ASSERT_EQ(r.exitCode, 1) << r.err;
+    EXPECT_EQ(json::parse(r.out)["errors"], 40);
+    std::size_t contexts = 0;
+    for (std::size_t at = r.err.find("Created context"); at != std::string::npos; at = r.err.find("Created context", at + 1))
+        ++contexts;
+    EXPECT_EQ(contexts, 1u) << r.err.substr(0, 2000);
 }
 
 }  // namespace

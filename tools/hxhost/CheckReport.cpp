@@ -32,7 +32,8 @@ std::string CheckReport::Text() const {
     out += "scripts: " + Join(scripts, ", ") + "\n\n";
     out += "sound table (" + std::to_string(sounds.size()) + " sounds)\n";
     for (const SoundRow& s : sounds) {
-        out += Format("%4.0f  ", s.index) + s.name + "    [" + s.script + "]";
+        out += Format("%4.0f  ", s.index) + s.name + "    [" + s.script +
+               (s.line > 0 ? ":" + std::to_string(s.line) : std::string()) + "]";
         if (s.serverIndex != s.index || s.clientIndex != s.index)
             out += "  server finds it as " + std::to_string(s.serverIndex) + ", client as " +
                    std::to_string(s.clientIndex);
@@ -69,9 +70,12 @@ std::string CheckReport::Text() const {
     }
     out += "\nproblems: " + std::to_string(Count("error")) + " errors, " + std::to_string(Count("warning")) +
            " warnings\n";
-    for (const Problem& p : problems)
-        out += "  " + p.severity + " [" + p.kind + "]" + (p.sound.empty() ? "" : " " + p.sound) + ": " + p.message +
-               "\n";
+    for (const Problem& p : problems) {
+        out += "  " + p.severity + " [" + p.kind + "]";
+        if (!p.file.empty()) out += " " + p.file + (p.line > 0 ? ":" + std::to_string(p.line) : std::string());
+        if (!p.sound.empty()) out += " " + p.sound;
+        out += ": " + p.message + "\n";
+    }
     return out;
 }
 
@@ -85,6 +89,7 @@ std::string CheckReport::Json() const {
         json row = {{"index", s.index},
                     {"name", s.name},
                     {"script", s.script},
+                    {"line", s.line},
                     {"defined", s.parsed},
                     {"block", s.isBlock},
                     {"server_index", s.serverIndex},
@@ -103,7 +108,12 @@ std::string CheckReport::Json() const {
     }
     json problems_ = json::array();
     for (const Problem& p : problems)
-        problems_.push_back({{"severity", p.severity}, {"kind", p.kind}, {"sound", p.sound}, {"message", p.message}});
+        problems_.push_back({{"severity", p.severity},
+                             {"kind", p.kind},
+                             {"sound", p.sound},
+                             {"message", p.message},
+                             {"file", p.file},
+                             {"line", p.line}});
     json doc = {{"game", game},
                 {"scripts", scripts},
                 {"sounds", sounds_},

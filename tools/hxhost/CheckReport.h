@@ -16,7 +16,8 @@ struct ClipGroup {
 struct SoundRow {
     unsigned index = 0;
     std::string name;
-    std::string script;        // the file whose "SoundDefs" declares it
+    std::string script;        // the file it is written in (an included one, maybe)
+    int line = 0;              // where its name is (0: unknown)
     bool isBlock = true;       // false: a plain value, read with every default
     std::string channelText;   // as written ("" when absent)
     int channel = 0;           // as the client resolved it
@@ -39,6 +40,8 @@ struct Problem {
     std::string kind;      // e.g. "index-mismatch", "blend-cycle", "clip-missing"
     std::string sound;     // "" when it concerns no one sound
     std::string message;
+    std::string file;  // the script it is in ("" when none)
+    int line = 0;      // 0 when not known
 };
 
 struct CheckReport {
