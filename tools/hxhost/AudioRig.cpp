@@ -16,6 +16,11 @@ namespace {
 
 using Clock = std::chrono::steady_clock;
 
+// How long a frame waits at most for the audio library's streaming thread:
+// far beyond what it takes on a loaded machine (milliseconds), and only
+// reached when a stream will not come (music that did not open).
+constexpr auto kLongestStreamWait = std::chrono::seconds(1);
+
 // The mix is the same on every path: stereo, no HRTF, no limiter.
 const char* const kMixSettings =
     "channels = stereo\nfrequency = 44100\nhrtf = false\noutput-limiter = false\n";
@@ -125,7 +130,7 @@ private:
                 if (s.state.streaming) m_streams.push_back(s.id);
         }
         if (!loopback::StreamAwaitsRefill(m_streams)) return;
-        const auto begin = Clock::now(), deadline = begin + std::chrono::milliseconds(250);
+        const auto begin = Clock::now(), deadline = begin + kLongestStreamWait;
         do {
             std::this_thread::sleep_for(std::chrono::microseconds(200));
         } while (loopback::StreamAwaitsRefill(m_streams) && Clock::now() < deadline);
@@ -168,7 +173,7 @@ OpenAlConfig::~OpenAlConfig() { unlink(m_path.c_str()); }
 bool AudioRig::AwaitMusicStart(const std::vector<hx::audio::ProbedSource>& before) {
     // A stream starts when the library's thread has queued its first buffers;
     // a music request that fails starts none, so the wait is short.
-    const auto begin = Clock::now(), deadline = begin + std::chrono::milliseconds(m_paced ? 100 : 500);
+    const auto begin = Clock::now(), deadline = begin + kLongestStreamWait;
     auto counted = [&](bool started) {
         if (!m_paced) {
             ++m_streamWaits;
