@@ -3,8 +3,6 @@
 // on worker threads while the definitions are parsed.
 #include <gtest/gtest.h>
 
-#include <SFML/System/Err.hpp>
-
 #include <cstdint>
 #include <cstdio>
 #include <filesystem>
@@ -19,6 +17,7 @@
 #include <malloc.h>
 #endif
 
+#include "audio/Device.h"
 #include "audio/ReadBack.h"
 #include "audio/SampleBuffer.h"
 #include "audio/Voice.h"
@@ -246,7 +245,7 @@ protected:
         hx::g_SoundBufferCache.Construct();
         host().ClearPrints();
         std::ostringstream audioMessages;
-        std::streambuf* previous = sf::err().rdbuf(audioMessages.rdbuf());
+        std::streambuf* previous = hx::audio::RedirectLibraryMessages(audioMessages.rdbuf());
         std::vector<std::unique_ptr<hx::SoundDefinition>> definitions;
         {
             hx::AddedScripts scripts;
@@ -259,7 +258,7 @@ protected:
                 definitions.push_back(hx::BuildSoundDefinition(node, attn, symbols, clips));
             });
         }
-        sf::err().rdbuf(previous);
+        hx::audio::RedirectLibraryMessages(previous);
         LoadOutcome outcome{host().Prints(), audioMessages.str(), {}, {}};
         for (const std::string& clip : names)
             if (hx::g_SoundBufferCache.Get().Find(game.ClipPath(clip))) outcome.cached.push_back(clip);
@@ -291,9 +290,9 @@ TEST_F(ClipLoading, DecodingAheadOnWorkersLoadsExactlyWhatOneThreadLoads) {
     host().ClearPrints();
     sound()->AddScript("scripts/added.txt");
     std::ostringstream audioMessages;
-    std::streambuf* previous = sf::err().rdbuf(audioMessages.rdbuf());
+    std::streambuf* previous = hx::audio::RedirectLibraryMessages(audioMessages.rdbuf());
     sound()->LoadScripts(true);
-    sf::err().rdbuf(previous);
+    hx::audio::RedirectLibraryMessages(previous);
     EXPECT_EQ(host().Prints(), serial.prints);
     EXPECT_EQ(audioMessages.str(), serial.audioMessages);
     std::vector<std::string> clips;
