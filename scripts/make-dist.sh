@@ -45,7 +45,6 @@ libogg_1.3.5.orig.tar.xz libogg-1.3.5/COPYING libogg.COPYING
 libvorbis_1.3.7.orig.tar.gz libvorbis-1.3.7/COPYING libvorbis.COPYING
 flac_1.4.2+ds.orig.tar.xz flac-1.4.2/COPYING.Xiph flac.COPYING.Xiph
 glew_2.2.0.orig.tar.xz glew-2.2.0/LICENSE.txt glew.LICENSE.txt
-libpng1.6_1.6.39.orig.tar.gz libpng-1.6.39/LICENSE libpng.LICENSE
 LICENSES
     cat > "$stage/DEPENDENCIES.txt" <<TEXT
 $name: run-time needs

@@ -5,9 +5,10 @@
 // example scene.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstdio>
 #include <filesystem>
 #include <fstream>
-#include <regex>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -30,17 +31,31 @@ std::string ReadText(const fs::path& path) {
 
 std::string Docs() { return hxtest::SourceDir() + "/docs"; }
 
+// Every quoted token of a text, in order.
+std::vector<std::string> QuotedTokens(const std::string& text) {
+    std::vector<std::string> tokens;
+    for (std::size_t open = text.find('"'); open != std::string::npos; open = text.find('"', open + 1)) {
+        const std::size_t close = text.find('"', open + 1);
+        if (close == std::string::npos) break;
+        tokens.push_back(text.substr(open + 1, close - open - 1));
+        open = close;
+    }
+    return tokens;
+}
+
+bool EndsWith(const std::string& text, const std::string& end) {
+    return text.size() >= end.size() && text.compare(text.size() - end.size(), end.size(), end) == 0;
+}
+
 // A copy of docs/examples/NAME in a scratch directory, with a tone made for
 // every clip its scripts name except those listed in missing (stereo for a
 // name that says so).
 std::string ExampleGame(const std::string& name, const std::vector<std::string>& missing = {}) {
     const std::string game = hxtest::ScratchDir("docs_" + name);
     fs::copy(Docs() + "/examples/" + name, game, fs::copy_options::recursive);
-    const std::regex clip("\"([A-Za-z0-9_/]+\\.(wav|flac|ogg))\"");
     for (const auto& entry : fs::directory_iterator(game + "/scripts")) {
-        const std::string text = ReadText(entry.path());
-        for (std::sregex_iterator it(text.begin(), text.end(), clip), end; it != end; ++it) {
-            const std::string clipName = (*it)[1];
+        for (const std::string& clipName : QuotedTokens(ReadText(entry.path()))) {
+            if (!EndsWith(clipName, ".wav") && !EndsWith(clipName, ".flac") && !EndsWith(clipName, ".ogg")) continue;
             if (std::find(missing.begin(), missing.end(), clipName) != missing.end()) continue;
             hxtest::Tone tone;
             tone.format = hxtest::FormatForPath(clipName);
@@ -54,9 +69,9 @@ std::string ExampleGame(const std::string& name, const std::vector<std::string>&
 // The added scripts of a scene's "scripts" block, in order.
 std::vector<std::string> SceneScripts(const std::string& scene) {
     std::vector<std::string> scripts;
-    const std::string text = ReadText(scene);
-    const std::regex script("\"script\"\\s+\"([^\"]+)\"");
-    for (std::sregex_iterator it(text.begin(), text.end(), script), end; it != end; ++it) scripts.push_back((*it)[1]);
+    const std::vector<std::string> tokens = QuotedTokens(ReadText(scene));
+    for (std::size_t i = 0; i + 1 < tokens.size(); ++i)
+        if (tokens[i] == "script") scripts.push_back(tokens[++i]);
     return scripts;
 }
 
@@ -95,14 +110,15 @@ TEST_F(DocsExamples, TheExampleGameLoadsCleanlyAndNumbersAsTheTableSays) {
     EXPECT_EQ(clientConsole, "");
 
     // Rows of the numbering table: | 3 | `car.engine` | ...
-    const std::string doc = ReadText(Docs() + "/sound-scripts.md");
-    const std::regex row("\\n\\| (\\d+) \\| `([^`]+)` \\|");
+    std::istringstream doc(ReadText(Docs() + "/sound-scripts.md"));
     int rows = 0;
-    for (std::sregex_iterator it(doc.begin(), doc.end(), row), end; it != end; ++it, ++rows) {
-        const auto number = static_cast<SoundIndex>(std::stoul((*it)[1]));
-        const std::string name = (*it)[2];
-        EXPECT_EQ(Server()->GetSoundIndex(name.c_str()), number) << name;
-        EXPECT_EQ(Client()->GetSoundIndex(name.c_str()), number) << name;
+    for (std::string line; std::getline(doc, line);) {
+        unsigned number = 0;
+        char name[128] = {};
+        if (std::sscanf(line.c_str(), "| %u | `%127[^`]` |", &number, name) != 2) continue;
+        ++rows;
+        EXPECT_EQ(Server()->GetSoundIndex(name), number) << name;
+        EXPECT_EQ(Client()->GetSoundIndex(name), number) << name;
     }
     EXPECT_GT(rows, 0) << "sound-scripts.md has no numbering table";
 }
