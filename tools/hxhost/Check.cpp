@@ -165,7 +165,10 @@ int RunCheck(const CheckOptions& options) {
     }
     FindProblems(report, load, client, lines, options.game);
 
-    std::fputs((options.json ? report.Json() : report.Text()).c_str(), stdout);
+    if (options.json)
+        report.WriteJson(stdout);
+    else
+        report.WriteText(stdout);
     client.AttachLoadReport(nullptr);
     clientObject.Destroy();
     serverObject.Destroy();

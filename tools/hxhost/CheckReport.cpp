@@ -27,7 +27,8 @@ std::string Join(const std::vector<std::string>& items, const char* separator) {
 
 }  // namespace
 
-std::string CheckReport::Text() const {
+// Written as it goes, a sound at a time: the table may hold any number.
+void CheckReport::WriteText(std::FILE* file) const {
     std::string out = "hxhost check: " + game + "\n";
     out += "scripts: " + Join(scripts, ", ") + "\n\n";
     out += "sound table (" + std::to_string(sounds.size()) + " sounds)\n";
@@ -57,6 +58,8 @@ std::string CheckReport::Text() const {
             if (g.from == "default") out += "   (default clip)";
             out += "\n";
         }
+        std::fputs(out.c_str(), file);
+        out.clear();
     }
     auto console = [&](const char* side, const std::vector<std::string>& lines) {
         out += std::string("\nconsole while the ") + side + " loaded (" + std::to_string(lines.size()) + " messages)\n";
@@ -76,52 +79,87 @@ std::string CheckReport::Text() const {
         if (!p.sound.empty()) out += " " + p.sound;
         out += ": " + p.message + "\n";
     }
-    return out;
+    std::fputs(out.c_str(), file);
 }
 
-std::string CheckReport::Json() const {
-    using nlohmann::json;
-    json sounds_ = json::array();
-    for (const SoundRow& s : sounds) {
-        json groups = json::object();
-        for (const ClipGroup& g : s.groups)
-            groups[g.group] = {{"from", g.from}, {"found", g.found}, {"missing", g.missing}};
-        json row = {{"index", s.index},
-                    {"name", s.name},
-                    {"script", s.script},
-                    {"line", s.line},
-                    {"defined", s.parsed},
-                    {"block", s.isBlock},
-                    {"server_index", s.serverIndex},
-                    {"client_index", s.clientIndex},
-                    {"channel", {{"text", s.channelText.empty() ? "CHAN_AUTO" : s.channelText}, {"number", s.channel}}},
-                    {"attn", {{"text", s.attnText}, {"from", s.attnFrom}, {"value", s.attn}}},
-                    {"vol", s.vol},
-                    {"vol_var", s.volVar},
-                    {"pitch_min", s.pitchMin},
-                    {"pitch_max", s.pitchMax},
-                    {"playlooped", s.looped},
-                    {"maxDistance", s.hasMaxDistance ? json(s.maxDistance) : json(nullptr)},
-                    {"blend", s.blend},
-                    {"clips", groups}};
-        sounds_.push_back(row);
+namespace {
+
+// text with every line after the first indented by indent spaces.
+void PutIndented(std::FILE* out, const std::string& text, int indent) {
+    const std::string newline = "\n" + std::string(static_cast<std::size_t>(indent), ' ');
+    std::size_t start = 0;
+    for (std::size_t end; (end = text.find('\n', start)) != std::string::npos; start = end + 1) {
+        std::fwrite(text.data() + start, 1, end - start, out);
+        std::fputs(newline.c_str(), out);
     }
-    json problems_ = json::array();
-    for (const Problem& p : problems)
-        problems_.push_back({{"severity", p.severity},
-                             {"kind", p.kind},
-                             {"sound", p.sound},
-                             {"message", p.message},
-                             {"file", p.file},
-                             {"line", p.line}});
-    json doc = {{"game", game},
-                {"scripts", scripts},
-                {"sounds", sounds_},
-                {"console", {{"server", serverConsole}, {"client", clientConsole}, {"audio_library", audioLibrary}}},
-                {"problems", problems_},
-                {"errors", Count("error")},
-                {"warnings", Count("warning")}};
-    return doc.dump(2) + "\n";
+    std::fputs(text.c_str() + start, out);
+}
+
+nlohmann::json RowJson(const SoundRow& s) {
+    using nlohmann::json;
+    json groups = json::object();
+    for (const ClipGroup& g : s.groups) groups[g.group] = {{"from", g.from}, {"found", g.found}, {"missing", g.missing}};
+    return {{"index", s.index},
+            {"name", s.name},
+            {"script", s.script},
+            {"line", s.line},
+            {"defined", s.parsed},
+            {"block", s.isBlock},
+            {"server_index", s.serverIndex},
+            {"client_index", s.clientIndex},
+            {"channel", {{"text", s.channelText.empty() ? "CHAN_AUTO" : s.channelText}, {"number", s.channel}}},
+            {"attn", {{"text", s.attnText}, {"from", s.attnFrom}, {"value", s.attn}}},
+            {"vol", s.vol},
+            {"vol_var", s.volVar},
+            {"pitch_min", s.pitchMin},
+            {"pitch_max", s.pitchMax},
+            {"playlooped", s.looped},
+            {"maxDistance", s.hasMaxDistance ? json(s.maxDistance) : json(nullptr)},
+            {"blend", s.blend},
+            {"clips", groups}};
+}
+
+nlohmann::json ProblemJson(const Problem& p) {
+    return {{"severity", p.severity}, {"kind", p.kind}, {"sound", p.sound},
+            {"message", p.message},   {"file", p.file}, {"line", p.line}};
+}
+
+// One member of the document's object; its value indented to its place.
+void PutMember(std::FILE* out, const char* name, const nlohmann::json& value, bool last = false) {
+    std::fprintf(out, "  \"%s\": ", name);
+    PutIndented(out, value.dump(2), 2);
+    std::fputs(last ? "\n" : ",\n", out);
+}
+
+// An array member written element by element, so that a table of any size
+// is never held as one document.
+template <class Items, class ToJson>
+void PutArray(std::FILE* out, const char* name, const Items& items, ToJson toJson) {
+    std::fprintf(out, "  \"%s\": [", name);
+    bool first = true;
+    for (const auto& item : items) {
+        std::fputs(first ? "\n    " : ",\n    ", out);
+        PutIndented(out, toJson(item).dump(2), 4);
+        first = false;
+    }
+    std::fputs(first ? "],\n" : "\n  ],\n", out);
+}
+
+}  // namespace
+
+// The same document as one nlohmann dump would give (members in name order).
+void CheckReport::WriteJson(std::FILE* out) const {
+    using nlohmann::json;
+    std::fputs("{\n", out);
+    PutMember(out, "console",
+              {{"server", serverConsole}, {"client", clientConsole}, {"audio_library", audioLibrary}});
+    PutMember(out, "errors", Count("error"));
+    PutMember(out, "game", game);
+    PutArray(out, "problems", problems, ProblemJson);
+    PutMember(out, "scripts", scripts);
+    PutArray(out, "sounds", sounds, RowJson);
+    PutMember(out, "warnings", Count("warning"), true);
+    std::fputs("}\n", out);
 }
 
 }  // namespace hxhost

@@ -2,6 +2,7 @@
 // forms: text for people, JSON for a mod's own CI.
 #pragma once
 
+#include <cstdio>
 #include <string>
 #include <vector>
 
@@ -53,8 +54,10 @@ struct CheckReport {
     std::vector<Problem> problems;
 
     int Count(const char* severity) const;
-    std::string Text() const;
-    std::string Json() const;
+    // Text for people, written as it goes.
+    void WriteText(std::FILE* out) const;
+    // JSON for a mod's CI, written as it goes.
+    void WriteJson(std::FILE* out) const;
 };
 
 }  // namespace hxhost
