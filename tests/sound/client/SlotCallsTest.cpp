@@ -7,9 +7,11 @@
 #include <vector>
 
 #include "HostSimulator.h"
+#include "audio/ReadBack.h"
 #include "hostlink/HostTables.h"
 #include "sound/client/MusicTracks.h"
 #include "sound/client/SoundSystemClient.h"
+#include "support/ToneClip.h"
 
 namespace {
 
@@ -91,6 +93,30 @@ TEST_F(SlotCalls, HandlersCallTheSlotsOfTheObjectThatHookedThem) {
     EXPECT_EQ(client.calls, (std::vector<std::string>{"PlaySoundByIndex 2 9", "StopSoundByIndex 2 9",
                                                       "PlayMusic m loop", "StopMusic",
                                                       "PlaySoundByIndex 7 0"}));
+}
+
+// The options a caller hands to a slot call go to that call only: an
+// override of PlaySoundByIndex that never reaches the base leaves nothing
+// for the next play to pick up.
+TEST_F(SlotCalls, OverridesEndWithTheCallTheyWereGivenTo) {
+    Recording client;
+    client.HUD_Init();
+    auto definition = std::make_unique<hx::SoundDefinition>();
+    definition->name = "a";
+    definition->vol = 0.5f;
+    definition->maxDistance = 3.4028235e38f;
+    hxtest::Tone tone;
+    tone.seconds = 2;
+    definition->clip = hxtest::ToneClip("a.wav", tone);
+    ASSERT_NE(definition->clip, nullptr);
+    client.StoreDefinition(0, std::move(definition));
+
+    client.PlaySoundWithOverrides("y", 0, 0, 0, 1.0f, 2, 0);  // index 1: the override stops there
+    client.CSoundSystemClient::PlaySoundByIndex(0, 0, 0, 0, 0, false);
+    ASSERT_TRUE(client.Voices().At(0).IsPlaying());
+    const hx::audio::SourceState played = hx::audio::ReadSource(client.Voices().At(0));
+    EXPECT_FLOAT_EQ(played.gain, 0.5f) << "the definition's volume, not the override's";
+    EXPECT_FLOAT_EQ(played.pitch, 1.0f);
 }
 
 }  // namespace
