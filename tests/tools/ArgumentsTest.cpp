@@ -88,20 +88,23 @@ TEST(HxhostArguments, SceneProblemsAreListedWithTheirStep) {
     } cases[] = {
         {"\"scene\" { \"timeline\" { \"play\" { \"sound\" \"x\" } \"dance\" { } "
          "\"move\" { \"entity\" \"2\" \"to\" \"1 2\" } \"wait\" \"soon\" } }\n",
-         {"timeline/play (step 1): needs \"origin\" or \"entity\"", "timeline/dance (step 2): unknown step",
-          "timeline/move (step 3): \"to\" is not three numbers: \"1 2\"",
-          "timeline/wait (step 4): \"wait\" is not a number: \"soon\""}},
+         {"timeline/play (step 1, line 1): needs \"origin\" or \"entity\"", "timeline/dance (step 2, line 1): unknown step",
+          "timeline/move (step 3, line 1): \"to\" is not three numbers: \"1 2\"",
+          "timeline/wait (step 4, line 1): \"wait\" is not a number: \"soon\""}},
         // A typo is an error, not a silent default; so is a direction of zero length.
         {"\"scene\" { \"listener\" { \"forward\" \"0 0 0\" } \"timeline\" { "
          "\"play\" { \"sond\" \"x\" \"origin\" \"0 0 0\" } \"listener\" { \"forward\" \"0 0 0\" } "
          "\"sphere\" { \"origin\" \"0 0 0\" \"radius\" \"4\" \"widht\" \"3\" } } }\n",
          {"listener: \"forward\" is the zero vector",
-          "timeline/play (step 1): unknown key \"sond\"; play takes at, sound, origin, entity, side, local, volume, pitch",
-          "timeline/listener (step 2): \"forward\" is the zero vector",
-          "timeline/sphere (step 3): unknown key \"widht\""}},
+          "timeline/play (step 1, line 1): unknown key \"sond\"; play takes at, sound, origin, entity, side, local, volume, pitch",
+          "timeline/listener (step 2, line 1): \"forward\" is the zero vector",
+          "timeline/sphere (step 3, line 1): unknown key \"widht\""}},
         {"\"scene\" { \"durration\" \"5\" \"camera\" { \"veiw\" \"top\" } \"timeline\" { \"wait\" \"1\" } }\n",
          {"scene: unknown key \"durration\"; a scene takes title, duration,", "camera: unknown key \"veiw\""}},
         {"\"scene\" { \"duration\" \"0\" \"timeline\" { \"wait\" \"1\" } }\n", {"scene: \"duration\" must be above 0"}},
+        // Steps and parse errors say their line.
+        {"\"scene\"\n{\n    \"timeline\"\n    {\n        \"wait\" { \"for\" \"1\" \"x\" }\n\n        \"dance\" { }\n    }\n}\n",
+         {"line 5: RecursiveLoadFromBuffer:", "timeline/dance (step 2, line 7): unknown step"}},
         {"\"scene\" { \"duration\" \"-2\" \"timeline\" { \"wait\" \"1\" } }\n", {"scene: \"duration\" must be above 0"}},
         {"\"scene\" { \"duration\" \"abc\" \"timeline\" { \"wait\" \"1\" } }\n",
          {"scene: \"duration\" is not a number: \"abc\""}},

@@ -111,8 +111,8 @@ TEST(HxhostPlay, MissingScriptsSoundsAndMusicAreProblemsOfTheRun) {
     EXPECT_EQ(r.exitCode, 1) << r.out << r.err;
     for (const char* expected :
          {"problems            3\n", "scripts: the added script \"scripts/not_there.txt\" is not in the game directory",
-          "timeline/play (step 2): the sound \"no.such.sound\" is not registered",
-          "timeline/music (step 3): the music \"nothing\" did not start"})
+          "timeline/play (step 2, line 7): the sound \"no.such.sound\" is not registered",
+          "timeline/music (step 3, line 8): the music \"nothing\" did not start"})
         EXPECT_NE(r.out.find(expected), std::string::npos) << expected << "\n" << r.out;
     EXPECT_NE(r.out.find("sound/music/theme.flac on track: 0"), std::string::npos) << r.out;
 

@@ -7,10 +7,13 @@
 #include <fstream>
 #include <initializer_list>
 #include <iterator>
+#include <map>
 
 #include "CoreRuntime.h"
 #include "HostSimulator.h"
 #include "keyvalues/KeyValues.h"
+#include "keyvalues/ParseErrorContext.h"
+#include "keyvalues/ParseObserver.h"
 #include "keyvalues/TextBuffer.h"
 
 namespace hxhost {
@@ -105,6 +108,52 @@ struct Reader {
             Error("unknown key \"" + name + "\"; " + kind + " takes " + known);
         }
     }
+};
+
+// Watches the parse of a scene for the lines of its steps and its errors.
+class SceneParseWatch final : public hx::ParseObserver {
+public:
+    SceneParseWatch(const std::string& path, const std::string& text)
+        : m_path(path), m_text(text), m_previous(hx::g_ParseErrorContext.m_Observer) {
+        hx::g_ParseErrorContext.m_Observer = this;
+    }
+    ~SceneParseWatch() { hx::g_ParseErrorContext.m_Observer = m_previous; }
+    SceneParseWatch(const SceneParseWatch&) = delete;
+    SceneParseWatch& operator=(const SceneParseWatch&) = delete;
+
+    void NodeRead(const KeyValues& node, const hx::ParsePosition& at) override {
+        if (const int line = LineOf(at)) m_lines[&node] = line;
+    }
+    void ErrorReported(const char* message, const hx::ParsePosition& at) override { Add(at, message); }
+    void IncludeFailed(const char* path, const hx::ParsePosition& at) override {
+        Add(at, std::string("cannot include ") + path);
+    }
+
+    // The line a node's name is on; 0 when not known.
+    int Line(const KeyValues* node) const {
+        auto it = m_lines.find(node);
+        return it == m_lines.end() ? 0 : it->second;
+    }
+    const std::string& Errors() const { return m_errors; }
+
+private:
+    // Lines of the scene's own text only (an included file has its own).
+    int LineOf(const hx::ParsePosition& at) const {
+        if (!at.file || m_path != at.file || at.offset < 0) return 0;
+        const auto end = m_text.begin() + std::min<std::ptrdiff_t>(std::max(at.offset - 1, 0), m_text.size());
+        return 1 + static_cast<int>(std::count(m_text.begin(), end, '\n'));
+    }
+    void Add(const hx::ParsePosition& at, const std::string& message) {
+        const int line = LineOf(at);
+        m_errors += (line ? "line " + std::to_string(line) : std::string("in ") + (at.file ? at.file : "?")) + ": " +
+                    message + "\n";
+    }
+
+    const std::string& m_path;
+    const std::string& m_text;
+    hx::ParseObserver* m_previous;
+    std::map<const KeyValues*, int> m_lines;
+    std::string m_errors;
 };
 
 const Keys kStyleKeys = {"color", "for", "wireframe"};
@@ -300,9 +349,10 @@ std::string LoadScene(const std::string& path, Scene& scene) {
     host.ClearPrints();
     auto* root = new KeyValues("scene");
     hx::TextBuffer buffer(text.data(), static_cast<int>(text.size()));
-    bool parsed = root->LoadFromBuffer(path.c_str(), buffer);
+    SceneParseWatch watch(path, text);
+    const bool parsed = root->LoadFromBuffer(path.c_str(), buffer);
     Reader r;
-    if (!parsed) r.errors = host.AllPrints();
+    if (!parsed || !watch.Errors().empty()) r.errors = watch.Errors().empty() ? host.AllPrints() : watch.Errors();
     host.ClearPrints();
 
     scene = Scene{};
@@ -361,7 +411,9 @@ std::string LoadScene(const std::string& path, Scene& scene) {
     for (KeyValues* k = timeline ? timeline->FirstChild() : nullptr; k; k = k->NextSibling()) {
         ++number;
         const std::string kind = k->KeyName();
-        r.where = "timeline/" + kind + " (step " + std::to_string(number) + ")";
+        const int line = watch.Line(k);
+        r.where = "timeline/" + kind + " (step " + std::to_string(number) +
+                  (line ? ", line " + std::to_string(line) : std::string()) + ")";
         if (kind == "wait") {
             // "wait" "1.5", or "wait" { "for" "1.5" }
             double seconds = 0;
