@@ -23,7 +23,7 @@ work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 stage=$work/$name
 
-cmake --install "$build" --prefix "$stage" >/dev/null
+cmake --install "$build" --prefix "$stage" --strip >/dev/null  # no debug information in a release
 cp "$source/LICENSE" "$stage/LICENSE"
 mkdir -p "$stage/licenses"
 
