@@ -277,12 +277,13 @@ TEST_F(ClipLoading, DecodingAheadOnWorkersLoadsExactlyWhatOneThreadLoads) {
     EXPECT_NE(serial.audioMessages.find("Failed to open WAV sound file"), std::string::npos);
     EXPECT_EQ(serial.cached.size(), 18u);  // every good file
 
-    for (int round = 0; round < 3; ++round) {
-        const LoadOutcome ahead = LoadWith(4, names);
-        EXPECT_EQ(ahead.prints, serial.prints) << round;
-        EXPECT_EQ(ahead.audioMessages, serial.audioMessages) << round;
-        EXPECT_EQ(ahead.cached, serial.cached) << round;
-        EXPECT_EQ(ahead.clips, serial.clips) << round;
+    // An opener alone (the loading thread decodes), one decoder, several.
+    for (unsigned threads : {1u, 2u, 4u, 4u, 4u}) {
+        const LoadOutcome ahead = LoadWith(threads, names);
+        EXPECT_EQ(ahead.prints, serial.prints) << threads;
+        EXPECT_EQ(ahead.audioMessages, serial.audioMessages) << threads;
+        EXPECT_EQ(ahead.cached, serial.cached) << threads;
+        EXPECT_EQ(ahead.clips, serial.clips) << threads;
     }
 
     // The client's own load decodes ahead with this machine's threads.
