@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -273,6 +274,56 @@ TEST_F(LoadReports, ScriptsAndProblemsSayWhichFileAndWhere) {
     const hx::LoadProblem& left = report.problems[1];
     EXPECT_EQ(left.offset, static_cast<int>(open.size()));
     EXPECT_EQ(left.blockOffset, static_cast<int>(open.find("\"left\"") + 6));
+}
+
+// The sound-script fuzzer's seeds (deep nesting, cut tokens, includes of
+// themselves, syntax errors, ...): with a report the library prints exactly
+// what it prints without one, and every place in the report lies in its file.
+TEST_F(LoadReports, HostileScriptsLoadAlikeAndPlacesStayInTheirFiles) {
+    const char* const files[] = {"scripts/sounds.txt", "scripts/added.txt", "scripts/inc.txt"};
+    sound()->AddScript("scripts/added.txt");
+    const std::string corpus = hxtest::SourceDir() + "/fuzz/sound_scripts/corpus";
+    int seeds = 0;
+    for (const auto& entry : std::filesystem::directory_iterator(corpus)) {
+        std::ifstream in(entry.path(), std::ios::binary);
+        const std::string bytes((std::istreambuf_iterator<char>(in)), {});
+        std::size_t start = 0;
+        for (int f = 0; f < 3; ++f) {
+            std::size_t stop = f < 2 ? bytes.find('\x1e', start) : std::string::npos;
+            if (stop == std::string::npos) stop = bytes.size();
+            game.Write(files[f], bytes.substr(std::min(start, bytes.size()), stop - std::min(start, bytes.size())));
+            start = stop + 1;
+        }
+        std::vector<std::string> printed[2], altPrinted[2];
+        for (int withReport = 0; withReport < 2; ++withReport) {
+            client->AttachLoadReport(withReport ? &report : nullptr);
+            host().ClearPrints();
+            client->LoadScripts(true);
+            printed[withReport] = host().Prints();
+            altPrinted[withReport] = host().AltPrints();
+        }
+        const std::string seed = entry.path().filename().string();
+        EXPECT_EQ(printed[0], printed[1]) << seed;
+        EXPECT_EQ(altPrinted[0], altPrinted[1]) << seed;
+        EXPECT_EQ(report.definitions.size(), Definitions().size()) << seed;
+        const auto inFile = [&](std::uint32_t file, int offset) {
+            if (offset == hx::kNoOffset) return true;
+            std::error_code ec;
+            const auto size = std::filesystem::file_size(game.Path() + "/" + report.files.at(file), ec);
+            return !ec && offset >= 0 && static_cast<std::uintmax_t>(offset) <= size;
+        };
+        for (const auto& d : report.definitions) {
+            EXPECT_TRUE(inFile(d.place.file, d.place.offset)) << seed << " " << d.name;
+            for (const auto& f : d.fields) EXPECT_TRUE(inFile(f.place.file, f.place.offset)) << seed << " " << d.name;
+            for (const auto& c : d.clips) EXPECT_TRUE(inFile(c.place.file, c.place.offset)) << seed << " " << d.name;
+        }
+        for (const auto& p : report.problems) {
+            EXPECT_TRUE(inFile(p.script, p.offset)) << seed << " " << p.details;
+            EXPECT_TRUE(inFile(p.script, p.blockOffset)) << seed << " " << p.details;
+        }
+        ++seeds;
+    }
+    EXPECT_GE(seeds, 5);
 }
 
 }  // namespace
