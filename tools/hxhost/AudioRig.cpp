@@ -21,9 +21,11 @@ using Clock = std::chrono::steady_clock;
 // reached when a stream will not come (music that did not open).
 constexpr auto kLongestStreamWait = std::chrono::seconds(1);
 
-// The mix is the same on every path: stereo, no HRTF, no limiter.
-const char* const kMixSettings =
-    "channels = stereo\nfrequency = 44100\nhrtf = false\noutput-limiter = false\n";
+// The mix is the same on every path: stereo at the rig's rate, no HRTF, no limiter.
+std::string MixSettings() {
+    return "channels = stereo\nfrequency = " + std::to_string(AudioRig::kSampleRate) +
+           "\nhrtf = false\noutput-limiter = false\n";
+}
 
 // The WAV path reaches the wave writer through OpenAL's configuration file,
 // whose reader ends a value at a "#" (a comment) or a line end and trims
@@ -61,7 +63,7 @@ public:
         m_offset = hxtool::WavSecondsWritten(m_wavPath);
         m_pacer.Start();
     }
-    std::string EndFrame(int frame, int framesPerSecond) override {
+    std::string EndFrame(int frame, int framesPerSecond, const std::vector<hx::audio::ProbedSource>&) override {
         if (loopback::OutputDisconnected()) return "cannot write " + m_wavPath + ": OpenAL's wave writer stopped";
         m_worstLag = std::max(m_worstLag, m_pacer.Wait(frame, framesPerSecond));
         return "";
@@ -83,7 +85,7 @@ class LiveRig final : public AudioRig {
 public:
     const char* Name() const override { return "real time (sound card)"; }
     void SceneStarts() override { m_pacer.Start(); }
-    std::string EndFrame(int frame, int framesPerSecond) override {
+    std::string EndFrame(int frame, int framesPerSecond, const std::vector<hx::audio::ProbedSource>&) override {
         m_worstLag = std::max(m_worstLag, m_pacer.Wait(frame, framesPerSecond));
         return "";
     }
@@ -100,11 +102,11 @@ public:
     }
     const char* Name() const override { return "rendered (OpenAL's loopback device)"; }
     std::string Open() { return m_writer.Open(m_wavPath, 2, kSampleRate); }
-    std::string EndFrame(int frame, int framesPerSecond) override {
+    std::string EndFrame(int frame, int framesPerSecond, const std::vector<hx::audio::ProbedSource>& sources) override {
         // Whole frames of samples up to the end of this frame.
         const auto end = static_cast<std::size_t>(static_cast<long long>(frame + 1) * kSampleRate / framesPerSecond);
         const std::size_t count = end - m_framesRendered;
-        KeepStreamsFed();
+        KeepStreamsFed(sources);
         m_block.resize(2 * count);
         loopback::Render(m_block.data(), count);
         m_framesRendered = end;
@@ -122,13 +124,10 @@ private:
     // is queued before that thread runs: when a playing stream is down to its
     // last buffer and the thread has not yet taken back the ones played, wait
     // for its pass (at the end of a stream the pass queues nothing more).
-    void KeepStreamsFed() {
-        if (m_streams.empty() || ++m_sinceProbe >= 60) {  // streams are found again every second
-            m_sinceProbe = 0;
-            m_streams.clear();
-            for (const hx::audio::ProbedSource& s : hx::audio::ProbeSources())
-                if (s.state.streaming) m_streams.push_back(s.id);
-        }
+    void KeepStreamsFed(const std::vector<hx::audio::ProbedSource>& sources) {
+        m_streams.clear();
+        for (const hx::audio::ProbedSource& s : sources)
+            if (s.state.streaming) m_streams.push_back(s.id);
         if (!loopback::StreamAwaitsRefill(m_streams)) return;
         const auto begin = Clock::now(), deadline = begin + kLongestStreamWait;
         do {
@@ -144,7 +143,6 @@ private:
     std::vector<float> m_block;
     std::size_t m_framesRendered = 0;
     std::vector<unsigned> m_streams;
-    int m_sinceProbe = 0;
 };
 
 }  // namespace
@@ -214,12 +212,12 @@ std::unique_ptr<AudioRig> AudioRig::Create(AudioPath path, const std::string& wa
             return nullptr;
         }
         auto config = OpenAlConfig::Create(
-            std::string("[general]\ndrivers = wave\n") + kMixSettings + "[wave]\nfile = " + wavPath + "\n", error);
+            std::string("[general]\ndrivers = wave\n") + MixSettings() + "[wave]\nfile = " + wavPath + "\n", error);
         if (!config) return nullptr;
         return std::make_unique<RealtimeRig>(std::move(config), wavPath);
     }
     // No driver is opened: the null one keeps OpenAL from looking for a card.
-    auto config = OpenAlConfig::Create(std::string("[general]\ndrivers = null\n") + kMixSettings, error);
+    auto config = OpenAlConfig::Create(std::string("[general]\ndrivers = null\n") + MixSettings(), error);
     if (!config) return nullptr;
     if (!loopback::Enable(kSampleRate)) {
         error = "OpenAL has no loopback device (ALC_SOFT_loopback); use --realtime";

@@ -47,10 +47,12 @@ public:
     // thread; wait (a little) for it so the render does not run ahead of it.
     // False when no stream started.
     bool AwaitMusicStart(const std::vector<hx::audio::ProbedSource>& before);
-    // At the end of frame number frame (0 first), with the frame rate given:
-    // renders that frame's samples or waits for its time. Empty on success,
-    // otherwise the write failure that ends the run.
-    virtual std::string EndFrame(int frame, int framesPerSecond) = 0;
+    // At the end of frame number frame (0 first), with the frame rate given
+    // and the sources as they stand: renders that frame's samples or waits
+    // for its time. Empty on success, otherwise the write failure that ends
+    // the run.
+    virtual std::string EndFrame(int frame, int framesPerSecond,
+                                 const std::vector<hx::audio::ProbedSource>& sources) = 0;
     // After the library has gone (so the device is closed). Empty on success.
     virtual std::string Finish() { return ""; }
 

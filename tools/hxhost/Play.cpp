@@ -207,20 +207,29 @@ struct Picture {
     double time = -1;  // scene time of the frame kept; -1 until one is
 };
 
-// The frame as the camera sees it: the world, then the overlay; kept as the
-// picture when it is the chosen one.
+// The frame that becomes the picture: the first at or after the chosen time,
+// or the last one (also when the chosen time lies beyond the end).
+int PictureFrame(const Scene& scene, int frames) {
+    if (scene.pictureAt < 0) return frames - 1;
+    for (int frame = 0; frame < frames; ++frame)
+        if (static_cast<double>(frame) / kFramesPerSecond + 1e-9 >= scene.pictureAt) return frame;
+    return frames - 1;
+}
+
+// The frame as the camera sees it: the world, then the overlay. Only the
+// picture's frame is drawn at its size and read back; the others go to a
+// single pixel, since the overlay is drawn (and its items age) every frame
+// but only one frame is kept, and filling the picture is most of the cost.
 void DrawFrame(const Scene& scene, const ScenePlayer& player, IDebugOverlay& overlay, hxtool::OffscreenGl& gl,
-               double t, bool last, Picture& picture) {
-    glViewport(0, 0, scene.width, scene.height);
+               double t, bool keep, Picture& picture) {
+    glViewport(0, 0, keep ? scene.width : 1, keep ? scene.height : 1);
     glClearColor(0.05f, 0.06f, 0.08f, 1.0f);
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
     SetCamera(scene, player.Listener(), player.Forward());
-    DrawWorld(scene, player.Listener(), player.Forward());
+    if (keep) DrawWorld(scene, player.Listener(), player.Forward());
     glEnable(GL_BLEND);  // the overlay picks the blend function, the caller turns it on
     overlay.Draw();
-    // The chosen frame, or the last one (also when the chosen time lies beyond the end).
-    const bool chosen = scene.pictureAt >= 0 && t + 1e-9 >= scene.pictureAt;
-    if (picture.time < 0 && (chosen || last)) {
+    if (keep) {
         picture.image.width = gl.Width();
         picture.image.height = gl.Height();
         picture.image.rgba = gl.ReadPixels();
@@ -252,6 +261,7 @@ struct FrameLoop {
         audio.SceneStarts();
         const auto start = std::chrono::steady_clock::now();
         std::vector<hx::audio::ProbedSource> sources = hx::audio::ProbeSources();
+        const int pictureFrame = PictureFrame(scene, frames);
         for (int frame = 0; frame < frames; ++frame) {
             if (g_stopSignal) {
                 r.stopped = g_stopSignal == SIGINT ? "interrupted (SIGINT)" : "terminated (SIGTERM)";
@@ -263,10 +273,10 @@ struct FrameLoop {
                 if (!audio.AwaitMusicStart(sources))
                     problems.push_back(music->where + ": the music \"" + std::get<MusicStep>(music->action).name +
                                        "\" did not start (see the console log)");
-            if (gl) DrawFrame(scene, player, overlay, *gl, t, frame == frames - 1, picture);
+            if (gl) DrawFrame(scene, player, overlay, *gl, t, frame == pictureFrame, picture);
             sources = hx::audio::ProbeSources();
             voices.Frame(t, sources);
-            r.writeError = audio.EndFrame(frame, kFramesPerSecond);
+            r.writeError = audio.EndFrame(frame, kFramesPerSecond, sources);
             r.played = frame + 1;
             progress.Show(frame, t, voices.current);
             if (!r.writeError.empty()) {
@@ -291,9 +301,10 @@ void ReadHost(const hxsim::HostSimulator& host, PlaySummary& summary) {
 }
 
 // Writes the kept frame; false when it could not be written.
-bool WritePicture(const RunPlan& plan, const Picture& picture, const std::string& backend, std::string& note) {
+bool WritePicture(const RunPlan& plan, const Picture& picture, const std::string& backend, bool stoppedEarly,
+                  std::string& note) {
     if (picture.image.rgba.empty()) {
-        note = "not drawn (no OpenGL)";
+        note = backend.empty() ? "not drawn (no OpenGL)" : stoppedEarly ? "not drawn (the run stopped before its frame)" : "not drawn";
         return true;
     }
     if (std::string e = WritePng(plan.outputs.picture, picture.image); !e.empty()) {
@@ -367,7 +378,7 @@ int RunPlay(const PlayOptions& options) {
         std::fprintf(stderr, "hxhost: %s\n", writeError.c_str());
         status = 1;
     }
-    if (!WritePicture(plan, picture, backend, summary.picture)) status = 1;
+    if (!WritePicture(plan, picture, backend, !run.stopped.empty(), summary.picture)) status = 1;
     summary.title = plan.title;
     summary.game = Absolute(options.game);
     summary.scenePath = plan.scenePath;
