@@ -118,7 +118,9 @@ TEST(HxhostPlayOutputs, AWriteFailureStopsTheRunWithOneMessage) {
 
 TEST(HxhostPlayOutputs, AnInterruptEndsTheRunWithACompleteWavAndTheSummarySoFar) {
     const std::string game =
-        MakeGame("hxhost_interrupt", R"("scene" { "duration" "600" "timeline" { "play" { "sound" "test.tone" "origin" "0 1 0" } } })");
+        // A looping sound (it loops on an entity) that sounds all through what is rendered.
+        MakeGame("hxhost_interrupt", R"("scene" { "duration" "600" "timeline" {
+            "entity" { "entity" "2" "origin" "0 1 0" } "play" { "sound" "test.tone" "entity" "2" } } })");
     for (const std::string path : {"--rendered", "--realtime"}) {
         for (int signal : {SIGINT, SIGTERM}) {
             const std::string wavPath = game + "/out.wav";
