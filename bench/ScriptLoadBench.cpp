@@ -8,8 +8,12 @@
 //   ClientLoadScriptsVsRapidJson   the client's forced reload, which parses
 //                                  every definition; its clip files are
 //                                  already cached, and tiny, so what is left
-//                                  of clip loading is one cached copy per
-//                                  reference
+//                                  of clip loading is one cached clip record
+//                                  per reference
+//   ClientLoadScriptsWithoutClipsVsRapidJson  the same definitions without
+//                                  their clips (each then holds the cached
+//                                  default clip), against the same content
+//                                  as JSON
 #include <benchmark/benchmark.h>
 #include <rapidjson/document.h>
 
@@ -29,6 +33,7 @@
 #include "keyvalues/KeyValuesSystem.h"
 #include "sound/client/SoundSystemClient.h"
 #include "sound/core/SoundBufferCache.h"
+#include "sound/core/SoundDefinition.h"
 #include "sound/server/SoundSystem.h"
 #include "support/AudioFiles.h"
 
@@ -38,6 +43,7 @@ constexpr int kRuns = 9;
 
 struct LoadBench {
     std::string gameDir;
+    std::string withoutClipsDir;  // the same game, its definitions without clips
     std::unique_ptr<hx::CSoundSystem> server;
     std::unique_ptr<hx::CSoundSystemClient> client;
     // Keeps the audio device open between benchmarks, as a running game's
@@ -72,6 +78,13 @@ bool Build(LoadBench& b) {
         std::string path = b.gameDir + "/sound/" + name;
         if (!fs::exists(path) && !hxtest::MakeTone(path, tone)) return false;
     }
+    const hxbench::SoundScriptCorpus& withoutClips = hxbench::TheSoundScriptCorpusWithoutClips();
+    b.withoutClipsDir = std::string(HX_BENCH_SCRATCH_DIR) + "/script-load-without-clips";
+    fs::create_directories(b.withoutClipsDir + "/scripts");
+    std::ofstream(b.withoutClipsDir + "/scripts/sounds.txt", std::ios::binary | std::ios::trunc)
+        << withoutClips.script;
+    std::string defaultClip = b.withoutClipsDir + "/sound/" + hx::kDefaultClip;
+    if (!fs::exists(defaultClip) && !hxtest::MakeTone(defaultClip, tone)) return false;
     auto& host = hxsim::HostSimulator::Get();
     if (!host.LoadFileSystemModule(HX_BENCH_FILESYSTEM_PATH)) return false;
     b.Prepare();
@@ -95,13 +108,13 @@ LoadBench* Bench(benchmark::State& state) {
     return bench;
 }
 
-void ParseRapidJson() {
-    const std::string& json = hxbench::TheSoundScriptCorpus().json;
+void ParseRapidJsonOf(const std::string& json) {
     rapidjson::Document document;
     document.Parse<rapidjson::kParseCommentsFlag>(json.data(), json.size());
     if (document.HasParseError()) std::abort();
     benchmark::DoNotOptimize(document);
 }
+void ParseRapidJson() { ParseRapidJsonOf(hxbench::TheSoundScriptCorpus().json); }
 
 bool LoadedEverything(benchmark::State& state, ISoundSystem& sound) {
     auto& host = hxsim::HostSimulator::Get();
@@ -143,5 +156,24 @@ void ClientLoadScriptsVsRapidJson(benchmark::State& state) {
                          "rapidjson", best.baseline);
 }
 BENCHMARK(ClientLoadScriptsVsRapidJson)->Unit(benchmark::kMillisecond)->Iterations(1);
+
+void ClientLoadScriptsWithoutClipsVsRapidJson(benchmark::State& state) {
+    LoadBench* b = Bench(state);
+    if (!b) return;
+    hxsim::HostSimulator::Get().SetGameDirectory(b->withoutClipsDir);
+    ISoundSystem& client = *b->client;
+    client.LoadScripts(true);  // decodes the default clip once
+    hxbench::PairedTimes best;
+    const std::string& json = hxbench::TheSoundScriptCorpusWithoutClips().json;
+    for (auto _ : state)
+        best = hxbench::BestOfAlternating(
+            kRuns, [&] { client.LoadScripts(true); }, [&] { ParseRapidJsonOf(json); });
+    bool loaded = LoadedEverything(state, client);
+    hxsim::HostSimulator::Get().SetGameDirectory(b->gameDir);
+    if (!loaded) return;
+    hxbench::ReportRatio(state, "speed_vs_rapidjson", hxbench::RatioOf::Speed, "load", best.ours,
+                         "rapidjson", best.baseline);
+}
+BENCHMARK(ClientLoadScriptsWithoutClipsVsRapidJson)->Unit(benchmark::kMillisecond)->Iterations(1);
 
 }  // namespace

@@ -65,7 +65,7 @@ struct Writer {
     }
 };
 
-SoundScriptCorpus Generate() {
+SoundScriptCorpus Generate(bool withClips) {
     SoundScriptCorpus c;
     c.script.reserve(5 << 20);
     c.json.reserve(5 << 20);
@@ -110,12 +110,19 @@ SoundScriptCorpus Generate() {
             w.Value(3, "playlooped", "1", true);
             w.Value(3, "maxDistance", std::to_string(800 + 100 * pick(10)), true);
         }
-        w.Open(3, "clips");
+        // Without clips the same random choices are drawn, so every other
+        // key comes out the same.
+        if (withClips) w.Open(3, "clips");
         int clips = 1 + pick(4);
-        for (int k = 0; k < clips; ++k)
-            w.Value(4, std::to_string(k + 1), c.clipNames[static_cast<std::size_t>(pick(kClipFiles))], false);
-        w.Close(3);
-        if (i % 11 == 0) w.Value(3, "clip_far", c.clipNames[static_cast<std::size_t>(pick(kClipFiles))], false);
+        for (int k = 0; k < clips; ++k) {
+            const std::string& clip = c.clipNames[static_cast<std::size_t>(pick(kClipFiles))];
+            if (withClips) w.Value(4, std::to_string(k + 1), clip, false);
+        }
+        if (withClips) w.Close(3);
+        if (i % 11 == 0) {
+            const std::string& clip = c.clipNames[static_cast<std::size_t>(pick(kClipFiles))];
+            if (withClips) w.Value(3, "clip_far", clip, false);
+        }
         w.Close(2);
     }
     w.Close(1);
@@ -127,7 +134,12 @@ SoundScriptCorpus Generate() {
 }  // namespace
 
 const SoundScriptCorpus& TheSoundScriptCorpus() {
-    static const SoundScriptCorpus corpus = Generate();
+    static const SoundScriptCorpus corpus = Generate(true);
+    return corpus;
+}
+
+const SoundScriptCorpus& TheSoundScriptCorpusWithoutClips() {
+    static const SoundScriptCorpus corpus = Generate(false);
     return corpus;
 }
 

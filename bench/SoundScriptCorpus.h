@@ -19,5 +19,8 @@ struct SoundScriptCorpus {
 };
 
 const SoundScriptCorpus& TheSoundScriptCorpus();
+// The same definitions without their "clips" blocks and "clip_far" keys
+// (a client then gives each its default clip).
+const SoundScriptCorpus& TheSoundScriptCorpusWithoutClips();
 
 }  // namespace hxbench

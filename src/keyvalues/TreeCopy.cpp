@@ -3,6 +3,7 @@
 #include <cstring>
 
 #include "keyvalues/KeyValues.h"
+#include "keyvalues/KeyValuesSystem.h"
 
 namespace hx {
 
@@ -92,6 +93,8 @@ void KeyValues::Destroy() {
     // Iterative, so deep trees cannot exhaust the stack. The sub-key and
     // sibling links form a binary tree; rotating each first child up into
     // the sibling chain visits every node once with no extra memory.
+    // Storage goes back as operator delete gives it, without a call per node.
+    CKeyValuesSystem* system = g_KeyValuesSystem.Pointer();
     KeyValues* node = this;
     while (node) {
         if (KeyValues* child = node->m_FirstChild) {
@@ -103,7 +106,7 @@ void KeyValues::Destroy() {
         KeyValues* next = node->m_NextSibling;
         if (node->m_String && !node->HoldsInlineValue()) node->FreeValue();
         node->~KeyValues();
-        KeyValues::operator delete(node);
+        if (system) system->ReleaseNode(node);
         node = next;
     }
 }
