@@ -5,6 +5,8 @@
 # make soak   the full soak (100 rounds, 100,000 plays): natively (memory must stay flat), under
 #             ASan+UBSan+LSan and under valgrind (no leak, no invalid access); make test runs a short one
 # make fuzz   build the libFuzzer targets with clang-19 and run each ten times longer than make test does
+# make fuzz-long  every fuzz target at once on all cores for hours (FUZZ_LONG_SECONDS each,
+#             FUZZ_LONG_CORES shared out), resuming from the corpora it grew last time
 # make i386   build the 32-bit Linux trees alone (build-i386 and its sanitizer tree build-i386-sanitize)
 # make windows-deps  build the Windows dependencies from pinned sources once (scripts/build-windows-deps.sh)
 # make windows  build the Windows x86 tree alone (build-windows: hx_shared.dll, OpenAL32.dll, the tests)
@@ -36,7 +38,7 @@ WINDOWS_FLAGS := -DCMAKE_TOOLCHAIN_FILE=$(CURDIR)/cmake/toolchains/windows-x86.c
 # -noreset: Xvfb otherwise resets when its last client leaves and refuses the next for a moment.
 XVFB := xvfb-run -a -s "-screen 0 1280x1024x24 -nolisten tcp -noreset"
 
-.PHONY: all deps configure build test demo bench clean sanitize sanitize-build fuzz fuzz-build soak i386 windows-deps windows install dist
+.PHONY: all deps configure build test demo bench clean sanitize sanitize-build fuzz fuzz-build fuzz-long soak i386 windows-deps windows install dist
 
 all: build
 
@@ -118,6 +120,11 @@ fuzz-build: deps
 
 fuzz: fuzz-build
 	$(FUZZ_RUN) 10
+
+FUZZ_LONG_SECONDS ?= 14400
+FUZZ_LONG_CORES ?= $(shell nproc)
+fuzz-long: fuzz-build
+	@bash fuzz/run-fuzzers-long.sh $(FUZZ_BUILD) $(FUZZ_LONG_SECONDS) $(FUZZ_LONG_CORES)
 
 # The demo runs headless: under a private X server when there is no display
 # (hxhost itself falls back on EGL surfaceless if even that is missing).
