@@ -42,6 +42,14 @@ void Print(const char* format, ...) {
 
 void* g_ConsoleTable[hx::host::kConsoleEntries] = {};
 
+// The string table lives across inputs: what a parse gives does not depend
+// on which names are already interned, only on the table having room, and
+// it is rebuilt once it holds a MiB (an input is at most 1 MiB, so no input
+// can find it fuller than a fresh table plus its own names). Building it
+// for every input cost more than parsing a small one.
+std::optional<hx::KeyValuesRuntime> g_KeyValues;
+constexpr std::size_t kFreshTableAfter = 1u << 20;
+
 void ReadEverything(hx::KeyValues* node, int depth) {
     for (; node; node = node->NextSibling()) {
         std::string name = node->KeyName();
@@ -113,14 +121,17 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     if (size > (1u << 20)) return -1;
-    // A fresh table per input, so every run starts from the same state.
-    std::optional<hx::KeyValuesRuntime> keyValues(std::in_place);
-    // Inputs that start with FF FE n run out of memory after n allocations.
+    // Inputs that start with FF FE n run out of memory after n allocations;
+    // they count the table's allocations too, so they get a fresh table.
     int budget = -1;
     if (size >= 3 && data[0] == 0xFF && data[1] == 0xFE) {
         budget = data[2];
         data += 3;
         size -= 3;
+    }
+    if (!g_KeyValues || budget >= 0 || hx::KeyValuesSystem().Strings().Used() > kFreshTableAfter) {
+        g_KeyValues.reset();
+        g_KeyValues.emplace();
     }
     std::string text(reinterpret_cast<const char*>(data), size);
     g_Files->Set(kSelf, text);
@@ -149,7 +160,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     if (fromBuffer) fromBuffer->Destroy();
     hx::KeyValuesSystem().FailAllocationsAfter(-1);
     if (hx::KeyValuesSystem().LiveNodes() != 0) __builtin_trap();
-    keyValues.reset();
     CheckValueTypes(text);
     return 0;
 }
