@@ -81,6 +81,55 @@ TEST(HxhostWav, ReadsFloatExtensibleWithAndWithoutFilledInSizes) {
     EXPECT_NE(hxtool::ReadWav(dir + "/missing.wav", wav), "");
 }
 
+// Found by fuzz_wav_reader: 8,308 channels of 8 bits in 1-byte blocks read
+// each frame's samples past the end of the file.
+TEST(HxhostWav, RefusesABlockSmallerThanItsFrame) {
+    const std::string dir = hxtest::ScratchDir("hxhost_wav_block");
+    struct Case {
+        std::uint16_t channels, blockAlign, bits;
+        bool reads;
+    };
+    const Case cases[] = {{8308, 1, 8, false}, {2, 2, 16, false}, {2, 3, 16, false}, {2, 4, 16, true}, {1, 6, 16, true}};
+    for (const Case& c : cases) {
+        std::vector<unsigned char> b = {'R', 'I', 'F', 'F'};
+        Put32(b, 36 + 12);
+        b.insert(b.end(), {'W', 'A', 'V', 'E', 'f', 'm', 't', ' '});
+        Put32(b, 16);
+        Put16(b, 1);
+        Put16(b, c.channels);
+        Put32(b, 8000);
+        Put32(b, 8000u * c.blockAlign);
+        Put16(b, c.blockAlign);
+        Put16(b, c.bits);
+        b.insert(b.end(), {'d', 'a', 't', 'a'});
+        Put32(b, 12);
+        for (int i = 0; i < 12; ++i) b.push_back(static_cast<unsigned char>(i * 40));
+        std::ofstream(dir + "/b.wav", std::ios::binary).write(reinterpret_cast<const char*>(b.data()), static_cast<std::streamsize>(b.size()));
+        hxtool::WavData wav;
+        const std::string error = hxtool::ReadWav(dir + "/b.wav", wav);
+        EXPECT_EQ(error.empty(), c.reads) << c.channels << " channels, block " << c.blockAlign << ": " << error;
+        if (c.reads) EXPECT_EQ(wav.Frames(), 12u / c.blockAlign);
+    }
+}
+
+// Found by fuzz_wav_reader: a chunk of 0xFFFFFFF8 bytes moved the progress
+// reader's position by 8 + size, which wrapped to 0, and it never returned.
+TEST(HxhostWav, ProgressReaderStepsOverAChunkNearFourGigabytes) {
+    const std::string path = hxtest::ScratchDir("hxhost_wav_progress") + "/p.wav";
+    for (std::uint32_t size : {0xFFFFFFF8u, 0xFFFFFFF7u, 0xFFFFFFFEu}) {
+        std::vector<unsigned char> b = {'R', 'I', 'F', 'F'};
+        Put32(b, 0xFFFFFFFFu);
+        b.insert(b.end(), {'W', 'A', 'V', 'E', 'J', 'U', 'N', 'K'});
+        Put32(b, size);
+        b.insert(b.end(), {'d', 'a', 't', 'a'});
+        Put32(b, 0);
+        std::ofstream(path, std::ios::binary).write(reinterpret_cast<const char*>(b.data()), static_cast<std::streamsize>(b.size()));
+        EXPECT_EQ(hxtool::WavSecondsWritten(path), -1) << size;
+        hxtool::WavData wav;
+        EXPECT_NE(hxtool::ReadWav(path, wav), "") << size;
+    }
+}
+
 TEST(HxhostWav, TheWriterLeavesOpenEndedSizesUntilItClosesAndTheFileReadsBack) {
     const std::string path = hxtest::ScratchDir("hxhost_wav_writer") + "/w.wav";
     std::vector<float> block;

@@ -114,6 +114,9 @@ std::string ReadWav(const std::string& path, WavData& wav) {
             std::size_t length = size == 0xFFFFFFFFu ? available : std::min<std::size_t>(size, available);
             if (size != 0xFFFFFFFFu && size > available) wav.sizesFilledIn = false;
             const int bytesPer = wav.bitsPerSample / 8;
+            // Each frame is read within its block: a block smaller than a
+            // frame's samples would read past the file's end.
+            if (blockAlign < wav.channels * bytesPer) return path + ": bad format";
             const std::size_t frames = length / blockAlign;
             wav.samples.resize(frames * wav.channels);
             for (std::size_t i = 0; i < frames; ++i) {
@@ -162,7 +165,8 @@ double WavSecondsWritten(const std::string& path) {
             return static_cast<double>((size - (pos + 8)) / block) / rate;
         }
         if (chunk == 0xFFFFFFFFu) break;
-        pos += 8 + chunk + (chunk & 1);
+        // In the position's width: 8 + a chunk size near 2^32 wraps to 0 in 32 bits.
+        pos += 8 + static_cast<std::size_t>(chunk) + (chunk & 1);
     }
     return -1;
 }
