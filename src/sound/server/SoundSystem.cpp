@@ -4,12 +4,15 @@
 #include "hostlink/HostFileSystem.h"
 #include "hostlink/HostTables.h"
 #include "keyvalues/KeyValues.h"
+#include "sound/core/MessageText.h"
 #include "sound/core/SoundScripts.h"
 
 namespace hx {
 namespace {
 
 constexpr const char* kNotRegistered = "%s has not been registered in sounds.txt\n";
+constexpr const char* kMusicNameTooLong =
+    "refusing music %.64s: a music name travels to the clients with fewer than %d characters and no byte 255\n";
 
 // Texts handed on to the host are never null.
 const char* Text(const char* text) { return text ? text : ""; }
@@ -156,6 +159,11 @@ void CSoundSystem::SendPlayMusic(int destination, const float* origin, const cha
     auto writeByte = Server<host::kWriteMessageByte>();
     auto end = Server<host::kEndUserMessage>();
     if (!begin || !writeString || !writeByte || !end) return;
+    // A client would cut such a name short and read the rest as the loop byte.
+    if (!TravelsWhole(Text(music))) {
+        ConsolePrint(kMusicNameTooLong, music, kMessageTextSize);
+        return;
+    }
     begin(destination, m_playMusId, origin, nullptr);
     writeString(Text(music));
     writeByte(loop ? 1 : 0);

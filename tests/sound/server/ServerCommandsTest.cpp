@@ -178,6 +178,31 @@ TEST_F(ServerCommands, MusicMessages) {
     for (const auto& m : sent) EXPECT_TRUE(m.entityArgumentNull);
 }
 
+// Found by fuzz_server_commands: a client reads a text up to a byte 255 or
+// 2047 characters and takes the next byte for the loop flag, so such a name
+// played other music, or looped when it should not. The server refuses it.
+TEST_F(ServerCommands, MusicNamesAClientWouldCutShortAreRefused) {
+    const std::string longest(2047, 'm');
+    server->PlayMusic(longest.c_str(), false);
+    ASSERT_EQ(host.SentMessages().size(), 1u);
+    EXPECT_EQ(host.SentMessages()[0].body.size(), 2047u + 2);
+    EXPECT_TRUE(host.Prints().empty());
+    host.ClearSent();
+
+    const std::string tooLong(2048, 'm');
+    const std::string cut = std::string("act1\xFF") + "\x01";
+    for (const std::string& name : {tooLong, cut}) {
+        host.ClearPrints();
+        server->PlayMusic(name.c_str(), false);
+        server->PlayMusicTo(1, 2, 3, name.c_str(), true);
+        EXPECT_TRUE(host.SentMessages().empty()) << name.size();
+        ASSERT_EQ(host.Prints().size(), 2u);
+        EXPECT_EQ(host.Prints()[0], "refusing music " + name.substr(0, 64) +
+                                        ": a music name travels to the clients with fewer than 2048 "
+                                        "characters and no byte 255\n");
+    }
+}
+
 TEST_F(ServerCommands, ClientSideSlotsDoNothingOnTheServer) {
     server->Shutdown();
     server->PlaySoundWithOverrides("alpha", 1, 2, 3, 0.5f, 100, 4);
