@@ -5,6 +5,8 @@
 # make soak   the full soak (100 rounds, 100,000 plays): natively (memory must stay flat), under
 #             ASan+UBSan+LSan and under valgrind (no leak, no invalid access); make test runs a short one
 # make fuzz   build the libFuzzer targets with clang-19 and run each ten times longer than make test does
+# make coverage  a clang tree with source-based coverage: the test suite and the fuzz seeds, then an
+#             HTML report, the line and branch summary of src/ and the functions nothing reaches
 # make fuzz-long  every fuzz target at once on all cores for hours (FUZZ_LONG_SECONDS each,
 #             FUZZ_LONG_CORES shared out), resuming from the corpora it grew last time
 # make i386   build the 32-bit Linux trees alone (build-i386 and its sanitizer tree build-i386-sanitize)
@@ -38,7 +40,7 @@ WINDOWS_FLAGS := -DCMAKE_TOOLCHAIN_FILE=$(CURDIR)/cmake/toolchains/windows-x86.c
 # -noreset: Xvfb otherwise resets when its last client leaves and refuses the next for a moment.
 XVFB := xvfb-run -a -s "-screen 0 1280x1024x24 -nolisten tcp -noreset"
 
-.PHONY: all deps configure build test demo bench clean sanitize sanitize-build fuzz fuzz-build fuzz-long soak i386 windows-deps windows install dist
+.PHONY: all deps configure build test demo bench clean sanitize sanitize-build fuzz fuzz-build fuzz-long coverage soak i386 windows-deps windows install dist
 
 all: build
 
@@ -121,6 +123,13 @@ fuzz-build: deps
 fuzz: fuzz-build
 	$(FUZZ_RUN) 10
 
+COVERAGE_BUILD ?= $(BUILD)-coverage
+coverage: deps
+	@CC=clang-19 CXX=clang++-19 cmake -S . -B $(COVERAGE_BUILD) -DCMAKE_BUILD_TYPE=Debug \
+		-DHX_WERROR=$(WERROR) -DHX_COVERAGE=ON -DHX_BENCH=OFF $(CMAKE_FLAGS) >/dev/null
+	@cmake --build $(COVERAGE_BUILD) --target all hx_fuzzers -j$(JOBS)
+	@bash scripts/coverage-report.sh $(COVERAGE_BUILD) $(JOBS)
+
 FUZZ_LONG_SECONDS ?= 14400
 FUZZ_LONG_CORES ?= $(shell nproc)
 fuzz-long: fuzz-build
@@ -138,4 +147,4 @@ bench: build
 	@if [ -x $(BUILD)/hx_bench ]; then ALSOFT_DRIVERS=null $(BUILD)/hx_bench --benchmark_counters_tabular=true; else echo "no benchmarks built"; fi
 
 clean:
-	rm -rf $(DIST) $(BUILD) $(SANITIZE_BUILD) $(FUZZ_BUILD) $(I386_BUILD) $(I386_SANITIZE_BUILD) $(WINDOWS_BUILD)
+	rm -rf $(DIST) $(BUILD) $(SANITIZE_BUILD) $(FUZZ_BUILD) $(COVERAGE_BUILD) $(I386_BUILD) $(I386_SANITIZE_BUILD) $(WINDOWS_BUILD)

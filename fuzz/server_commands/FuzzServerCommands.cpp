@@ -43,7 +43,7 @@ struct Request {
     SoundIndex index = 0;
     float x = 0, y = 0, z = 0;
     int entity = 0;
-    std::string music;
+    std::string music = {};
     bool loop = false;
 };
 

@@ -32,7 +32,6 @@ namespace hxfuzz {
 namespace {
 
 constexpr std::uint64_t kFnvStart = 0xcbf29ce484222325ULL;
-constexpr std::uint64_t kInputsPerLeakCheck = 4096;
 constexpr int kEntityIndices = 256;  // every index an input can name (one byte)
 
 std::uint64_t Fnv(std::uint64_t hash, const void* data, std::size_t size) {
@@ -239,8 +238,11 @@ void SoundGame::EndInput() {
     // outnumber its frees, which a game that keeps its state between inputs
     // does often; the runner turns it off and this checks every few
     // thousand inputs instead (and LeakSanitizer checks again at exit).
-    if (++m_inputs % kInputsPerLeakCheck == 0 && __lsan_do_recoverable_leak_check() != 0)
-        __builtin_trap();
+    ++m_inputs;
+#if defined(__has_feature) && __has_feature(address_sanitizer)
+    constexpr std::uint64_t kInputsPerLeakCheck = 4096;
+    if (m_inputs % kInputsPerLeakCheck == 0 && __lsan_do_recoverable_leak_check() != 0) __builtin_trap();
+#endif
 }
 
 // What the input made the library do, as the host saw it.
@@ -381,22 +383,6 @@ void SoundGame::PlayEverything() {
         Host().SetEntityOrigin(5, 300.0f - frame * 100.0f, 40, 0);
         m_client->Update(0, 0, 0, 1, 0, 0, 0, 0, 0, 1);
     }
-}
-
-std::uint8_t Bytes::U8() { return Empty() ? 0 : m_data[m_position++]; }
-std::uint16_t Bytes::U16() { return static_cast<std::uint16_t>(U8() | (U8() << 8)); }
-std::uint32_t Bytes::U32() { return U16() | (static_cast<std::uint32_t>(U16()) << 16); }
-float Bytes::Float() {
-    std::uint32_t bits = U32();
-    float value;
-    std::memcpy(&value, &bits, sizeof value);
-    return value;
-}
-const std::uint8_t* Bytes::Take(std::size_t n, std::size_t* taken) {
-    *taken = n < Left() ? n : Left();
-    const std::uint8_t* start = m_data + (Empty() ? m_size : m_position);
-    m_position += *taken;
-    return start;
 }
 
 }  // namespace hxfuzz

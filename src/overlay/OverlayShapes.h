@@ -8,6 +8,8 @@
 //   LineWidth(width), PolygonLines(), PolygonFill()   for front and back faces.
 #pragma once
 
+#include <algorithm>
+
 #include <cmath>
 #include <type_traits>
 
@@ -94,6 +96,8 @@ struct SphereStackTerms {
     float zPsi, zPhi;  // radius times cos psi and cos phi, rounded to float
 };
 inline constexpr int kOverlaySphereTableStacks = 128;
+// Slices and stacks a sphere is drawn with at most.
+inline constexpr int kOverlayMaxSphereDivisions = 256;
 
 inline SphereStackTerms SphereStack(float radius, float b, int j) {
     const float phi = static_cast<float>(j) * b;
@@ -110,22 +114,27 @@ void Sphere(Backend& out, const OverlaySphere& sphere) {
     // A count of 0 would make the steps infinite and every vertex NaN, so such
     // a sphere is skipped like one with a negative count.
     if (sphere.slices > 0 && sphere.stacks > 0) {
-        const float a = static_cast<float>(kOverlayTwoPi / sphere.slices);
-        const float b = static_cast<float>(kOverlayPi / sphere.stacks);
+        // A game may pass any count: beyond kOverlayMaxSphereDivisions a sphere
+        // looks no rounder, and 2^31 - 1 slices never ended (the loop counter
+        // could not pass it) and froze the frame.
+        const int slices = std::min(sphere.slices, kOverlayMaxSphereDivisions);
+        const int stacks = std::min(sphere.stacks, kOverlayMaxSphereDivisions);
+        const float a = static_cast<float>(kOverlayTwoPi / slices);
+        const float b = static_cast<float>(kOverlayPi / stacks);
         const Vector3& c = sphere.centre;
         const float r = sphere.radius;
         SphereStackTerms table[kOverlaySphereTableStacks + 1];
-        const bool tabled = sphere.stacks <= kOverlaySphereTableStacks;
+        const bool tabled = stacks <= kOverlaySphereTableStacks;
         if (tabled)
-            for (int j = 0; j <= sphere.stacks; ++j) table[j] = SphereStack(r, b, j);
+            for (int j = 0; j <= stacks; ++j) table[j] = SphereStack(r, b, j);
         double cos1 = 1.0, sin1 = 0.0;  // of theta = 0, which starts the first slice
-        for (int i = 0; i <= sphere.slices; ++i) {
+        for (int i = 0; i <= slices; ++i) {
             // theta0 = i·a is the previous slice's theta1, the same float.
             const double cos0 = cos1, sin0 = sin1;
             const float theta1 = static_cast<float>(i + 1) * a;
             cos1 = std::cos(double{theta1});
             sin1 = std::sin(double{theta1});
-            for (int j = 0; j <= sphere.stacks; ++j) {
+            for (int j = 0; j <= stacks; ++j) {
                 const SphereStackTerms t = tabled ? table[j] : SphereStack(r, b, j);
                 out.Vertex(c.x + SphereOffset(r, cos0, t.sinPsi), c.y + SphereOffset(r, sin0, t.sinPsi),
                            c.z + t.zPsi);

@@ -2,6 +2,7 @@
 // and the GL state the drawing leaves behind.
 #include <GL/gl.h>
 
+#include <climits>
 #include <cmath>
 #include <set>
 
@@ -124,7 +125,11 @@ TEST_F(OverlayDrawing, SphereStripVertexCount) {
         int slices, stacks;
         size_t triangles;  // a strip of n vertices makes n - 2 triangles
     };
-    const Case cases[] = {{4, 2, 58}, {3, 1, 30}, {-1, 2, 0}, {4, -3, 0}, {0, 2, 0}, {4, 0, 0}, {2, 130, 1570}};
+    // Counts beyond 256 draw as 256 (found by fuzz_overlay: 2^31 - 1 slices
+    // never finished drawing).
+    const Case cases[] = {{4, 2, 58},    {3, 1, 30},   {-1, 2, 0},  {4, -3, 0},
+                          {0, 2, 0},     {4, 0, 0},    {2, 130, 1570},
+                          {INT_MAX, 1, 2054}, {1, INT_MAX, 2054}, {257, 1, 2054}};
     for (const Case& c : cases) {
         overlay.AddSphere({1, 2, 3}, 5, c.slices, c.stacks, 0, 255, 0, 255, kOnce, false);
         const auto primitives = Capture();

@@ -108,7 +108,9 @@ TEST(HxhostWav, RefusesABlockSmallerThanItsFrame) {
         hxtool::WavData wav;
         const std::string error = hxtool::ReadWav(dir + "/b.wav", wav);
         EXPECT_EQ(error.empty(), c.reads) << c.channels << " channels, block " << c.blockAlign << ": " << error;
-        if (c.reads) EXPECT_EQ(wav.Frames(), 12u / c.blockAlign);
+        if (c.reads) {
+            EXPECT_EQ(wav.Frames(), 12u / c.blockAlign);
+        }
     }
 }
 
