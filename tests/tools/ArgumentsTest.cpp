@@ -108,6 +108,11 @@ TEST(HxhostArguments, SceneProblemsAreListedWithTheirStep) {
         {"\"scene\" { \"duration\" \"-2\" \"timeline\" { \"wait\" \"1\" } }\n", {"scene: \"duration\" must be above 0"}},
         {"\"scene\" { \"duration\" \"abc\" \"timeline\" { \"wait\" \"1\" } }\n",
          {"scene: \"duration\" is not a number: \"abc\""}},
+        // Found by fuzz_scenes: whole numbers beyond an int were converted all the same (undefined).
+        {"\"scene\" { \"picture\" { \"width\" \"3e9\" } \"timeline\" { \"entity\" { \"entity\" \"1e20\" "
+         "\"origin\" \"0 0 0\" } \"sphere\" { \"origin\" \"0 0 0\" \"slices\" \"-2147483649\" } } }\n",
+         {"picture: \"width\" is out of range: ", "timeline/entity (step 1): \"entity\" is out of range: ",
+          "timeline/sphere (step 2): \"slices\" is out of range: \"-2147483649\""}},
     };
     for (const Case& c : cases) {
         hxtest::WriteFile(game + "/scene.txt", c.scene);

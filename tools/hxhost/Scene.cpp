@@ -46,6 +46,14 @@ struct Reader {
         }
         return v;
     }
+    // A number that fits an int (its fraction dropped); beyond that an error
+    // and the fallback: converting it would be undefined.
+    int Integer(KeyValues* node, const char* key, int fallback) {
+        const double v = Number(node, key, fallback);
+        if (v > -2147483649.0 && v < 2147483648.0) return static_cast<int>(v);
+        Error(std::string("\"") + key + "\" is out of range: \"" + Text(node, key) + "\"");
+        return fallback;
+    }
     bool Flag(KeyValues* node, const char* key, bool fallback) {
         if (!Has(node, key)) return fallback;
         std::string t = Text(node, key);
@@ -182,8 +190,8 @@ SphereShape ReadSphere(Reader& r, KeyValues* node) {
     SphereShape s;
     r.Vector(node, "origin", s.origin);
     s.radius = static_cast<float>(r.Number(node, "radius", 16));
-    s.slices = static_cast<int>(r.Number(node, "slices", 12));
-    s.stacks = static_cast<int>(r.Number(node, "stacks", 8));
+    s.slices = r.Integer(node, "slices", 12);
+    s.stacks = r.Integer(node, "stacks", 8);
     if (s.slices <= 0 || s.stacks <= 0) r.Error("\"slices\" and \"stacks\" must be above 0");
     s.style = ReadStyle(r, node, true);
     return s;
@@ -191,7 +199,7 @@ SphereShape ReadSphere(Reader& r, KeyValues* node) {
 
 // One timeline entry, by its key name; nullopt for an unknown step.
 std::optional<StepAction> ReadAction(Reader& r, const std::string& kind, KeyValues* k) {
-    const int entity = static_cast<int>(r.Number(k, "entity", 0));
+    const int entity = r.Integer(k, "entity", 0);
     const bool listener = r.Flag(k, "listener", false);
     auto needsOrigin = [&] {
         if (!r.Has(k, "origin")) r.Error("needs \"origin\"");
@@ -212,7 +220,7 @@ std::optional<StepAction> ReadAction(Reader& r, const std::string& kind, KeyValu
             s.overrides = true;
             s.client = true;  // only the client honours overrides
             s.volume = static_cast<float>(r.Number(k, "volume", 1.0));
-            s.pitch = static_cast<int>(r.Number(k, "pitch", 1));
+            s.pitch = r.Integer(k, "pitch", 1);
         }
         if (!r.Has(k, "origin") && entity == 0) r.Error("needs \"origin\" or \"entity\"");
         return s;
@@ -368,8 +376,8 @@ std::string LoadScene(const std::string& path, Scene& scene) {
         r.where = "picture";
         r.OnlyKeys(p, "picture", {{"width", "height", "at"}});
         scene.pictureAt = r.Number(p, "at", -1);
-        scene.width = static_cast<int>(r.Number(p, "width", scene.width));
-        scene.height = static_cast<int>(r.Number(p, "height", scene.height));
+        scene.width = r.Integer(p, "width", scene.width);
+        scene.height = r.Integer(p, "height", scene.height);
         if (scene.width < 16 || scene.height < 16 || scene.width > 8192 || scene.height > 8192)
             r.Error("picture size must be 16 to 8192 pixels each way");
     }
