@@ -179,14 +179,13 @@ TEST_F(Limits, AMusicNameOfFiveThousandCharacters) {
     client->PlayMusic(name.c_str(), true);
     EXPECT_EQ(host.Prints(), (std::vector<std::string>{"cannot find any music matching " + base + "\n"}));
 
-    // From the server: the client reads 2047 characters of the name (the next
-    // one becomes the loop byte) and comes to the same cut path.
+    // From the server: a client would read 2047 characters of the name and
+    // take the next one for the loop byte, so the server refuses to send it.
     host.ClearPrints();
     server->PlayMusic(name.c_str(), false);
-    ASSERT_EQ(host.SentMessages().size(), 1u);
-    EXPECT_EQ(host.SentMessages()[0].body.size(), 5002u);
-    host.Pump();
-    EXPECT_EQ(host.Prints(), (std::vector<std::string>{"cannot find any music matching " + base + "\n"}));
+    EXPECT_TRUE(host.SentMessages().empty());
+    ASSERT_EQ(host.Prints().size(), 1u);
+    EXPECT_EQ(host.Prints()[0].rfind("refusing music " + name.substr(0, 64) + ": ", 0), 0u) << host.Prints()[0];
     EXPECT_EQ(impl->MusicTrack(0).player->Status(), hx::audio::PlayStatus::Stopped);
 }
 

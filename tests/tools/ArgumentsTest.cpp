@@ -111,8 +111,8 @@ TEST(HxhostArguments, SceneProblemsAreListedWithTheirStep) {
         // Found by fuzz_scenes: whole numbers beyond an int were converted all the same (undefined).
         {"\"scene\" { \"picture\" { \"width\" \"3e9\" } \"timeline\" { \"entity\" { \"entity\" \"1e20\" "
          "\"origin\" \"0 0 0\" } \"sphere\" { \"origin\" \"0 0 0\" \"slices\" \"-2147483649\" } } }\n",
-         {"picture: \"width\" is out of range: ", "timeline/entity (step 1): \"entity\" is out of range: ",
-          "timeline/sphere (step 2): \"slices\" is out of range: \"-2147483649\""}},
+         {"picture: \"width\" is out of range: ", "timeline/entity (step 1, line 1): \"entity\" is out of range: ",
+          "timeline/sphere (step 2, line 1): \"slices\" is out of range: \"-2147483649\""}},
     };
     for (const Case& c : cases) {
         hxtest::WriteFile(game + "/scene.txt", c.scene);
