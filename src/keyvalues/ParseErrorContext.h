@@ -29,6 +29,8 @@ struct ParseErrorContext {
     // left empty after an included file).
     const char* m_TextName = "";
     const TextBuffer* m_Text = nullptr;
+    // Set by NamesOnlyParse.
+    bool m_NamesOnly = false;
 
     int Push(KeySymbol symbol) {
         int i = m_Depth;
@@ -45,6 +47,20 @@ struct ParseErrorContext {
 };
 
 extern ParseErrorContext g_ParseErrorContext;
+
+// While one lives, parses (included files too) read every token and report
+// every error as usual but store no values: the keys keep their names and
+// blocks and stay empty. For callers that read nothing but names.
+class NamesOnlyParse {
+public:
+    NamesOnlyParse() : m_previous(g_ParseErrorContext.m_NamesOnly) { g_ParseErrorContext.m_NamesOnly = true; }
+    ~NamesOnlyParse() { g_ParseErrorContext.m_NamesOnly = m_previous; }
+    NamesOnlyParse(const NamesOnlyParse&) = delete;
+    NamesOnlyParse& operator=(const NamesOnlyParse&) = delete;
+
+private:
+    bool m_previous;
+};
 
 // Prints "KeyValues Error: <message> in file <file>" and the key path.
 void ReportParseError(const char* message);

@@ -196,7 +196,7 @@ void KeyValues::RecursiveLoadFromBuffer(const char* resourceName, ParseCursor& c
                     context.Pop(2);
                     return;
                 }
-            } else if (!key->StoreParsedValue(value, cursor.tokenLength)) {
+            } else if (!context.m_NamesOnly && !key->StoreParsedValue(value, cursor.tokenLength)) {
                 cursor.outOfMemory = true;
                 context.Pop(2);
                 return;

@@ -182,6 +182,49 @@ TEST_F(ParserTest, ErrorsNameTheFileAndTheKeyPath) {
     EXPECT_FALSE(hx::g_ParseErrorContext.m_Reported);
 }
 
+// A names-only parse builds the same keys and blocks and prints the same
+// errors; only the values are left out.
+TEST_F(ParserTest, NamesOnlyParseKeepsKeysBlocksAndErrors) {
+    const std::string texts[] = {
+        "top { a 1 b \"text\" c { d 2.5 e = 0x00000000000000FF } f \"\" }\nnext { g 4 }",
+        "root { a { b }",
+        "top { a { b } c 3 }\nnext { d 4 }",
+        "s { k " + std::string(33000, 'v') + " }",
+    };
+    auto shape = [](KeyValues* root) {
+        std::string out;
+        auto walk = [&out](auto& self, KeyValues* node, int depth) -> void {
+            for (; node; node = node->NextSibling()) {
+                out += std::string(static_cast<std::size_t>(depth), ' ') + node->KeyName() +
+                       (node->FirstChild() ? " {" : "") + "\n";
+                self(self, node->FirstChild(), depth + 1);
+            }
+        };
+        walk(walk, root, 0);
+        return out;
+    };
+    for (const std::string& text : texts) {
+        bool fullOk = false, namesOk = false;
+        std::string fullErrors = Errors(text, &fullOk);
+        std::string fullShape = shape(Parse(text, "scripts/test.txt", nullptr));
+        std::string namesErrors, namesShape;
+        {
+            hx::NamesOnlyParse namesOnly;
+            namesErrors = Errors(text, &namesOk);
+            KeyValues* root = Parse(text, "scripts/test.txt", nullptr);
+            namesShape = shape(root);
+            for (KeyValues* top = root; top; top = top->NextSibling())
+                for (KeyValues* key = top->FirstChild(); key; key = key->NextSibling())
+                    EXPECT_EQ(key->ValueType(), hx::ValueNone) << key->KeyName();
+        }
+        EXPECT_EQ(namesErrors, fullErrors) << text.substr(0, 40);
+        EXPECT_EQ(namesOk, fullOk) << text.substr(0, 40);
+        EXPECT_EQ(namesShape, fullShape) << text.substr(0, 40);
+    }
+    // The scope ends: values are stored again.
+    EXPECT_EQ(Parse("b { v 7 }")->ReadInt("v", 0), 7);
+}
+
 TEST_F(ParserTest, ParsingGoesOnAfterAnError) {
     bool ok = true;
     KeyValues* root = Parse("top { a { b } c 3 }\nnext { d 4 }", "t.txt", &ok);

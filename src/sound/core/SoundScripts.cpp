@@ -1,8 +1,11 @@
 #include "sound/core/SoundScripts.h"
 
+#include <optional>
+
 #include "hostlink/HostConsole.h"
 #include "hostlink/HostFileSystem.h"
 #include "keyvalues/KeyValues.h"
+#include "keyvalues/ParseErrorContext.h"
 #include "sound/core/LoadRecorder.h"
 
 namespace hx {
@@ -44,6 +47,9 @@ SoundIndex WalkSoundScripts(const AddedScripts& scripts, ScriptWalkOptions optio
                             const DefinitionVisitor& visit) {
     SoundIndex next = 0;
     LoadRecorder* const recorder = options.recorder;
+    // A recorder may read the definitions' values: they are kept for it.
+    std::optional<NamesOnlyParse> namesOnly;
+    if (options.namesOnly && !recorder) namesOnly.emplace();
 
     // The main script. A script that does not load is no error here (the
     // parser reports its own), and numbering starts with the added scripts.

@@ -32,6 +32,9 @@ struct ScriptWalkOptions {
     // When set, the walk notes each script, definition and problem in it;
     // the visitor finds the definition's record there (Current()).
     LoadRecorder* recorder = nullptr;
+    // The server reads nothing but the definitions' names: without a
+    // recorder the scripts' values are then not stored (NamesOnlyParse).
+    bool namesOnly = false;
 };
 
 // Reads "scripts/sounds.txt" and then every added script in the order of

@@ -47,7 +47,9 @@ void CSoundSystem::LoadScripts(bool reload) {
         m_scriptsLoaded = false;
     }
     if (m_scriptsLoaded) return;
-    WalkSoundScripts(m_addedScripts, ScriptWalkOptions{},
+    ScriptWalkOptions options;
+    options.namesOnly = true;  // the server keeps names and numbers only
+    WalkSoundScripts(m_addedScripts, options,
                      [this](SoundIndex index, KeyValues* definition, KeyValues*) {
                          AssignIndex(definition->KeyName(), static_cast<std::int32_t>(index));
                      });
