@@ -82,7 +82,9 @@ TEST_F(RenderedOrientation, LevelsAndSidesHoldAtEveryPitch) {
             client->PlaySoundByIndex(static_cast<SoundIndex>(s), at[s].x, at[s].y, at[s].z, 0, false);
         for (int wait = 0; wait < 400 && PlayingVoiceCount() > 0; ++wait)
             std::this_thread::sleep_for(std::chrono::milliseconds(5));
-        std::this_thread::sleep_for(std::chrono::milliseconds(80));
+        // The silence between rounds must outlast any stall of the mixer thread on a busy
+        // machine: a stalled mixer renders the pause and the next round in one burst.
+        std::this_thread::sleep_for(std::chrono::milliseconds(250));
     }
     module.Unload();  // the device closes and the file is complete
 
