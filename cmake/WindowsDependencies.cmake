@@ -17,6 +17,8 @@ set(GLEW_USE_STATIC_LIBS ON)
 find_package(GLEW REQUIRED)
 find_package(OpenGL REQUIRED COMPONENTS OpenGL)
 set(HX_OPENAL_DLL ${HX_WINDOWS_DEPS}/bin/OpenAL32.dll)
+# Programs (the tests, the host) need no runtime DLL of the compiler either.
+string(APPEND CMAKE_EXE_LINKER_FLAGS " -static -static-libgcc -static-libstdc++")
 
 # hx_windows_module(target): a DLL in the build tree's top folder, exporting
 # only what src/module/exports.def lists, needing no runtime DLL of the
@@ -32,4 +34,9 @@ function(hx_windows_module target)
 endfunction()
 
 # Windows programs of the tests run under wine, in a 32-bit prefix of this tree.
-set(CMAKE_CROSSCOMPILING_EMULATOR ${CMAKE_SOURCE_DIR}/cmake/wine-run.sh ${CMAKE_BINARY_DIR}/wine-prefix)
+# One program as the emulator: test discovery does not pass a list on.
+file(WRITE ${CMAKE_BINARY_DIR}/wine-run
+    "#!/bin/sh\nexec '${CMAKE_SOURCE_DIR}/cmake/wine-run.sh' '${CMAKE_BINARY_DIR}/wine-prefix' '${CMAKE_BINARY_DIR}' \"$@\"\n")
+file(CHMOD ${CMAKE_BINARY_DIR}/wine-run PERMISSIONS OWNER_READ OWNER_WRITE OWNER_EXECUTE
+    GROUP_READ GROUP_EXECUTE WORLD_READ WORLD_EXECUTE)
+set(CMAKE_CROSSCOMPILING_EMULATOR ${CMAKE_BINARY_DIR}/wine-run)

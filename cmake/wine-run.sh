@@ -1,19 +1,29 @@
 #!/usr/bin/env bash
-# Runs a Windows program under wine in a 32-bit prefix of the build tree
-# (made once, by whichever test comes first). Usage: wine-run.sh PREFIX PROGRAM ARGS...
+# Runs a Windows program under wine in a 32-bit prefix of the build tree,
+# with the DLLs of DLLDIR
+# (hx_shared.dll, OpenAL32.dll, filesystem_stdio.dll) on its search path.
+# Usage: wine-run.sh PREFIX DLLDIR PROGRAM ARGS...
 set -euo pipefail
 prefix=$1
-shift
-export WINEARCH=win32 WINEPREFIX="$prefix" WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml="
-if [ ! -f "$prefix/.ready" ]; then
-    mkdir -p "$(dirname "$prefix")"
-    (
-        flock 9
-        if [ ! -f "$prefix/.ready" ]; then
-            wineboot --init >/dev/null 2>&1
-            wineserver -w
-            touch "$prefix/.ready"
-        fi
-    ) 9>"$prefix.lock"
-fi
+dlls=$2
+shift 2
+# No debugger on a crash (the program ends and the test fails at once) and no
+# sound card drivers of wine's own: OpenAL plays through its null or wave driver.
+export WINEARCH=win32 WINEPREFIX="$prefix" WINEDEBUG=-all \
+    WINEDLLOVERRIDES="mscoree,mshtml=;winedbg.exe=d;winemenubuilder.exe=d;winealsa.drv,winepulse.drv,wineoss.drv=d"
+# Wine shows the Linux root as drive Z:.
+export WINEPATH="Z:${dlls//\//\\}"
+# The prefix is made once, by whichever test comes first; the tests share one
+# wine server, started here before any program (programs that start it at the
+# same moment can hang), kept for a minute after the last one ends.
+mkdir -p "$(dirname "$prefix")"
+(
+    flock 9
+    if [ ! -f "$prefix/.ready" ]; then
+        wineboot --init >/dev/null 2>&1
+        wineserver -w
+        touch "$prefix/.ready"
+    fi
+    wineserver -p60 >/dev/null 2>&1 9>&- || true
+) 9>"$prefix.lock"
 exec wine "$@"

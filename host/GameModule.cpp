@@ -1,7 +1,6 @@
 #include "GameModule.h"
 
-#include <dlfcn.h>
-
+#include "HostModules.h"
 #include "HostSimulator.h"
 
 namespace hxsim {
@@ -10,9 +9,10 @@ GameModule::~GameModule() { Unload(); }
 
 std::string GameModule::Load(const std::string& path) {
     Unload();
-    m_handle = dlopen(path.c_str(), RTLD_NOW | RTLD_LOCAL);
-    if (!m_handle) return std::string("cannot load ") + path + ": " + dlerror();
-    m_factory = reinterpret_cast<CreateInterfaceFn>(dlsym(m_handle, "CreateInterface"));
+    std::string error;
+    m_handle = OpenModule(path, ModuleScope::kLocal, error);
+    if (!m_handle) return "cannot load " + path + ": " + error;
+    m_factory = reinterpret_cast<CreateInterfaceFn>(ModuleExport(m_handle, "CreateInterface"));
     if (!m_factory) return path + " does not export CreateInterface";
     m_shared = static_cast<IHXShared*>(m_factory(HXSHARED_INTERFACE_VERSION, nullptr));
     m_server = static_cast<ISoundSystem*>(m_factory(SOUNDSYSTEM_SERVER_VERSION, nullptr));
@@ -23,7 +23,7 @@ std::string GameModule::Load(const std::string& path) {
 }
 
 void GameModule::Unload() {
-    if (m_handle) dlclose(m_handle);
+    CloseModule(m_handle);
     m_handle = nullptr;
     m_factory = nullptr;
     m_shared = nullptr;

@@ -1,11 +1,10 @@
 #include "HostSimulator.h"
 
-#include <dlfcn.h>
-
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
 
+#include "HostModules.h"
 #include "HostTablesInternal.h"
 
 namespace hxsim {
@@ -328,7 +327,8 @@ void HostSimulator::SetGameDirectory(const std::string& dir) {
 }
 
 bool HostSimulator::LoadFileSystemModule(const std::string& path) {
-    m_fileSystemModule = dlopen(path.c_str(), RTLD_NOW | RTLD_GLOBAL);
+    std::string error;
+    m_fileSystemModule = OpenModule(path, ModuleScope::kGlobal, error);
     if (!m_fileSystemModule) return false;
     PushFileSystemGameDirectory();
     return true;
@@ -337,7 +337,7 @@ bool HostSimulator::LoadFileSystemModule(const std::string& path) {
 void HostSimulator::PushFileSystemGameDirectory() {
     if (!m_fileSystemModule) return;
     using SetDirFn = void (*)(const char*);
-    if (auto set = reinterpret_cast<SetDirFn>(dlsym(m_fileSystemModule, "FileSystem_SetGameDirectory")))
+    if (auto set = reinterpret_cast<SetDirFn>(ModuleExport(m_fileSystemModule, "FileSystem_SetGameDirectory")))
         set(m_gameDirectory.c_str());
 }
 

@@ -96,8 +96,8 @@ TEST_F(ParseObserverTest, IncludedFilesNameThemselvesAndFailuresPointAtTheDirect
     const std::string dir = UseGameDirectory("kv-observer");
     std::filesystem::create_directories(dir + "/s");
     const std::string main = "m {\n #include \"in.txt\"\n k 1\n #include \"gone.txt\"\n}";
-    std::ofstream(dir + "/s/main.txt") << main;
-    std::ofstream(dir + "/s/in.txt") << "i { }";
+    std::ofstream(dir + "/s/main.txt", std::ios::binary) << main;
+    std::ofstream(dir + "/s/in.txt", std::ios::binary) << "i { }";
     auto* root = new KeyValues("root");
     Own(root);
     EXPECT_TRUE(root->LoadFile("s/main.txt"));

@@ -6,8 +6,13 @@
 #include <cstdlib>
 
 int main(int argc, char** argv) {
-    if (!std::getenv("ALSOFT_DRIVERS") && !std::getenv("ALSOFT_CONF"))
+    if (!std::getenv("ALSOFT_DRIVERS") && !std::getenv("ALSOFT_CONF")) {
+#if defined(_WIN32)
+        _putenv_s("ALSOFT_DRIVERS", "null");
+#else
         setenv("ALSOFT_DRIVERS", "null", 1);
+#endif
+    }
     ::testing::InitGoogleTest(&argc, argv);
     return RUN_ALL_TESTS();
 }

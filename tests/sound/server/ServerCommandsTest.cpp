@@ -219,8 +219,14 @@ TEST_F(ServerCommands, ClientSideSlotsDoNothingOnTheServer) {
 // copy of the object's slot table with slots 5 and 16 replaced.
 SoundIndex g_ForcedIndex = 0;
 std::vector<SoundIndex> g_PlayedIndices;
-SoundIndex ForcedGetSoundIndex(ISoundSystem*, const char*) { return g_ForcedIndex; }
-void RecordPlayByIndex(ISoundSystem*, SoundIndex index, float, float, float, int, bool) {
+// Slots are called as member functions: thiscall on 32-bit Windows.
+#if defined(_WIN32) && defined(__i386__)
+#define HX_SLOT_CALL __attribute__((thiscall))
+#else
+#define HX_SLOT_CALL
+#endif
+SoundIndex HX_SLOT_CALL ForcedGetSoundIndex(ISoundSystem*, const char*) { return g_ForcedIndex; }
+void HX_SLOT_CALL RecordPlayByIndex(ISoundSystem*, SoundIndex index, float, float, float, int, bool) {
     g_PlayedIndices.push_back(index);
 }
 
