@@ -21,4 +21,4 @@ for file in LICENSE DEPENDENCIES.txt bin/hx_shared.dll bin/OpenAL32.dll bin/file
 done
 cp "$caller" "$root/bin/"
 cd "$game"
-"$wine_run" "$wine_prefix" "$root/bin/$(basename "$caller")"
+"$wine_run" "$wine_prefix" "$root/bin" "$root/bin/$(basename "$caller")"
