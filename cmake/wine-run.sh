@@ -13,17 +13,20 @@ export WINEARCH=win32 WINEPREFIX="$prefix" WINEDEBUG=-all \
     WINEDLLOVERRIDES="mscoree,mshtml=;winedbg.exe=d;winemenubuilder.exe=d;winealsa.drv,winepulse.drv,wineoss.drv=d"
 # Wine shows the Linux root as drive Z:.
 export WINEPATH="Z:${dlls//\//\\}"
-# The prefix is made once, by whichever test comes first; the tests share one
-# wine server, started here before any program (programs that start it at the
-# same moment can hang), kept for a minute after the last one ends.
+# The prefix is made once, by whichever test comes first. The tests share one
+# wine server, started here before any program and kept for a minute after the
+# last one ends; wine's own services start with it, away from the program's
+# output: they outlive the program and would hold its pipes open.
 mkdir -p "$(dirname "$prefix")"
 (
     flock 9
     if [ ! -f "$prefix/.ready" ]; then
-        wineboot --init >/dev/null 2>&1
+        wineboot --init >/dev/null 2>&1 </dev/null
         wineserver -w
         touch "$prefix/.ready"
     fi
-    wineserver -p60 >/dev/null 2>&1 9>&- || true
+    if wineserver -p60 >/dev/null 2>&1 9>&-; then
+        wineboot >/dev/null 2>&1 </dev/null 9>&- || true
+    fi
 ) 9>"$prefix.lock"
 exec wine "$@"
