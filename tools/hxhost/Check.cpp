@@ -17,6 +17,7 @@
 #include "HostSimulator.h"
 #include "Options.h"
 #include "ScriptLines.h"
+#include "System.h"
 #include "audio/Device.h"
 #include "hostlink/CHXShared.h"
 #include "hostlink/ModuleObject.h"
@@ -101,13 +102,13 @@ int RunCheck(const CheckOptions& options) {
     }
     // Clips are decoded into the audio library's buffers, which need a
     // device: the null one, unless the caller chose.
-    if (!std::getenv("ALSOFT_DRIVERS") && !std::getenv("ALSOFT_CONF")) setenv("ALSOFT_DRIVERS", "null", 1);
+    if (!std::getenv("ALSOFT_DRIVERS") && !std::getenv("ALSOFT_CONF")) SetEnvironment("ALSOFT_DRIVERS", "null");
 
     auto& host = hxsim::HostSimulator::Get();
     host.Reset();
     host.SetGameDirectory(options.game);
     const std::string dir = ExecutableDirectory();
-    if (!host.LoadFileSystemModule(dir + "/filesystem_stdio.so")) {
+    if (!host.LoadFileSystemModule(dir + "/" + kFileSystemModuleFile)) {
         std::fprintf(stderr, "hxhost: the host file system module did not load from %s\n", dir.c_str());
         return 2;
     }

@@ -1,8 +1,5 @@
 #include "Options.h"
 
-#include <unistd.h>
-
-#include <climits>
 #include <cstring>
 #include <filesystem>
 
@@ -138,15 +135,6 @@ ParseResult ParseCheckOptions(int argc, char** argv, CheckOptions& o, std::strin
     }
     if (o.game.empty()) o.game = DefaultGameDirectory();
     return ParseResult::Run;
-}
-
-std::string ExecutableDirectory() {
-    char path[PATH_MAX];
-    ssize_t n = readlink("/proc/self/exe", path, sizeof path - 1);
-    if (n <= 0) return ".";
-    path[n] = '\0';
-    std::string p(path);
-    return p.substr(0, p.find_last_of('/'));
 }
 
 }  // namespace hxhost

@@ -41,8 +41,4 @@ extern const char* const kCheckUsage;  // check --help
 int RunPlay(const PlayOptions& options);
 int RunCheck(const CheckOptions& options);
 
-// Where the built library and the host's file system module are: beside
-// the hxhost executable.
-std::string ExecutableDirectory();
-
 }  // namespace hxhost

@@ -27,6 +27,7 @@
 #include "PlayReport.h"
 #include "Scene.h"
 #include "ScenePlayer.h"
+#include "System.h"
 #include "WavFile.h"
 #include "Waveform.h"
 #include "audio/ReadBack.h"
@@ -190,7 +191,7 @@ int Plan(const PlayOptions& options, RunPlan& plan) {
 std::string StartLibrary(const std::string& game, const Scene& scene, bool overlay, hxsim::GameSession& session) {
     const std::string dir = ExecutableDirectory();
     if (std::string error = session.Start(
-            {game, dir + "/filesystem_stdio.so", dir + "/hx_shared.so", hxsim::SessionStage::kServerReady});
+            {game, dir + "/" + kFileSystemModuleFile, dir + "/" + kLibraryFile, hxsim::SessionStage::kServerReady});
         !error.empty())
         return error;
     for (const auto& s : scene.scripts) session.Server()->AddScript(s.c_str());
