@@ -214,15 +214,11 @@ KeySymbol CKeyValuesSystem::InternExactName(KeySymbol* caseBlind, const char* na
     return InternExactName(caseBlind, name, std::strlen(name), create);
 }
 
-KeySymbol CKeyValuesSystem::InternExactName(KeySymbol* caseBlind, const char* name, std::size_t length,
-                                            bool create) {
+KeySymbol CKeyValuesSystem::InternUncachedExactName(KeySymbol* caseBlind, const char* name, std::size_t length,
+                                                    bool create) {
     if (!name || !m_Buckets || !m_Strings.Base()) return InvalidKeySymbol;
     KeySymbol exact = InvalidKeySymbol;
     KeySymbol folded = InvalidKeySymbol;
-    if (m_Recent.Find(name, length, exact, folded)) {
-        if (caseBlind) *caseBlind = folded;
-        return exact;
-    }
     if (!caseBlind) caseBlind = &folded;
     exact = FindOrAddExactName(caseBlind, name, length, create);
     // Without create, a letter-case form not yet interned answers with the

@@ -74,8 +74,17 @@ public:
     void UntrackNode(std::intptr_t) override {}
     KeySymbol InternExactName(KeySymbol* caseBlind, const char* name, bool create) override;
     // The same for a name whose length is known (no 0 byte in its first
-    // length bytes, and one right after them).
-    KeySymbol InternExactName(KeySymbol* caseBlind, const char* name, std::size_t length, bool create);
+    // length bytes, and one right after them). A recent short name is
+    // answered here, without a call: every node of a parse is named so.
+    KeySymbol InternExactName(KeySymbol* caseBlind, const char* name, std::size_t length, bool create) {
+        KeySymbol exact = InvalidKeySymbol;
+        KeySymbol folded = InvalidKeySymbol;
+        if (name && m_Recent.Find(name, length, exact, folded)) {
+            if (caseBlind) *caseBlind = folded;
+            return exact;
+        }
+        return InternUncachedExactName(caseBlind, name, length, create);
+    }
 
     // Bucket of a name: h = 2h + c (c a signed byte, + 32 for 'A' to 'Z').
     static std::uint32_t HashName(const char* name);
@@ -109,6 +118,8 @@ private:
     // ignored, or -1; exact tells whether it matched byte for byte.
     std::int64_t FindEntry(const char* name, std::size_t length, std::uint32_t key,
                            bool& exact) const;
+    // InternExactName for a name the recent-names cache does not hold.
+    KeySymbol InternUncachedExactName(KeySymbol* caseBlind, const char* name, std::size_t length, bool create);
     // InternExactName without the recent-names cache.
     KeySymbol FindOrAddExactName(KeySymbol* caseBlind, const char* name, std::size_t length, bool create);
     std::uint32_t VariantLink(std::uint32_t offset, std::size_t length) const;
