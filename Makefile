@@ -4,7 +4,8 @@
 # make sanitize  build a second tree with ASan+UBSan and run the whole suite in it (part of make test)
 # make soak   the full soak (100 rounds, 100,000 plays): natively (memory must stay flat), under
 #             ASan+UBSan+LSan and under valgrind (no leak, no invalid access); make test runs a short one
-# make fuzz   build the libFuzzer targets with clang-19 and run each ten times longer than make test does
+# make fuzz   build the libFuzzer targets with clang-19 (the key-values and sound-script targets in a
+#             32-bit tree too) and run each ten times longer than make test does
 # make coverage  a clang tree with source-based coverage: the test suite and the fuzz seeds, then an
 #             HTML report, the line and branch summary of src/ and the functions nothing reaches
 # make fuzz-long  every fuzz target at once on all cores for hours (FUZZ_LONG_SECONDS each,
@@ -40,7 +41,7 @@ WINDOWS_FLAGS := -DCMAKE_TOOLCHAIN_FILE=$(CURDIR)/cmake/toolchains/windows-x86.c
 # -noreset: Xvfb otherwise resets when its last client leaves and refuses the next for a moment.
 XVFB := xvfb-run -a -s "-screen 0 1280x1024x24 -nolisten tcp -noreset"
 
-.PHONY: all deps configure build test demo bench clean sanitize sanitize-build fuzz fuzz-build fuzz-long coverage soak i386 windows-deps windows install dist
+.PHONY: all deps configure build test demo bench clean sanitize sanitize-build fuzz fuzz-build fuzz-i386-build fuzz-long coverage soak i386 windows-deps windows install dist
 
 all: build
 
@@ -61,8 +62,9 @@ SANITIZE_TEST = $(call SANITIZE_RUN,$(SANITIZE_BUILD))
 
 # Every tree is built first; the short fuzz runs and the sanitizer run come next, and the
 # main suite runs last so that its ctest summary closes the output.
-test: build sanitize-build fuzz-build i386 windows
+test: build sanitize-build fuzz-build fuzz-i386-build i386 windows
 	$(FUZZ_RUN) 1
+	@bash fuzz/run-fuzzers.sh $(FUZZ_I386_BUILD) 1 $(FUZZ_I386_TARGETS)
 	$(SANITIZE_TEST)
 	$(call SANITIZE_RUN,$(I386_SANITIZE_BUILD))
 	@echo "== i386 test suite in $(I386_BUILD)"
@@ -115,13 +117,22 @@ DIST ?= dist
 dist: build i386 windows
 	@for tree in $(BUILD) $(I386_BUILD) $(WINDOWS_BUILD); do sh scripts/make-dist.sh $$tree $(DIST) || exit 1; done
 
+# The parser and the script loading where hosts run the library: 32-bit.
+FUZZ_I386_BUILD ?= $(BUILD)-fuzz-i386
+FUZZ_I386_TARGETS := fuzz_keyvalues fuzz_sound_scripts
+fuzz-i386-build: deps
+	@CC=clang-19 CXX=clang++-19 cmake -S . -B $(FUZZ_I386_BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo $(I386_FLAGS) \
+		-DHX_FUZZ=ON -DBUILD_TESTING=OFF $(CMAKE_FLAGS) >/dev/null
+	@cmake --build $(FUZZ_I386_BUILD) --target $(FUZZ_I386_TARGETS) -j$(JOBS)
+
 fuzz-build: deps
 	@CC=clang-19 CXX=clang++-19 cmake -S . -B $(FUZZ_BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo \
 		-DHX_FUZZ=ON -DBUILD_TESTING=OFF -DHX_BENCH=OFF $(CMAKE_FLAGS) >/dev/null
 	@cmake --build $(FUZZ_BUILD) --target hx_fuzzers -j$(JOBS)
 
-fuzz: fuzz-build
+fuzz: fuzz-build fuzz-i386-build
 	$(FUZZ_RUN) 10
+	@bash fuzz/run-fuzzers.sh $(FUZZ_I386_BUILD) 10 $(FUZZ_I386_TARGETS)
 
 COVERAGE_BUILD ?= $(BUILD)-coverage
 coverage: deps
@@ -147,4 +158,4 @@ bench: build
 	@if [ -x $(BUILD)/hx_bench ]; then ALSOFT_DRIVERS=null $(BUILD)/hx_bench --benchmark_counters_tabular=true; else echo "no benchmarks built"; fi
 
 clean:
-	rm -rf $(DIST) $(BUILD) $(SANITIZE_BUILD) $(FUZZ_BUILD) $(COVERAGE_BUILD) $(I386_BUILD) $(I386_SANITIZE_BUILD) $(WINDOWS_BUILD)
+	rm -rf $(DIST) $(BUILD) $(SANITIZE_BUILD) $(FUZZ_BUILD) $(FUZZ_I386_BUILD) $(COVERAGE_BUILD) $(I386_BUILD) $(I386_SANITIZE_BUILD) $(WINDOWS_BUILD)

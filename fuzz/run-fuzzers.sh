@@ -3,7 +3,7 @@
 # (times SCALE), each over a copy of its committed seed corpus, and fails on
 # the first crash, leak, timeout or sanitizer report. Prints each target's
 # executions per second.
-#   fuzz/run-fuzzers.sh <fuzz build dir> [scale]
+#   fuzz/run-fuzzers.sh <fuzz build dir> [scale] [targets...]   (default: every target)
 #
 # Before fuzzing, a target that logs its inputs (HX_FUZZ_ORDER_LOG) runs its
 # seeds twice, forward and backward: every input must make the library do
@@ -12,6 +12,7 @@ set -euo pipefail
 
 build=${1:?fuzz build directory}
 scale=${2:-1}
+shift $(($# < 2 ? $# : 2))
 manifest="$build/fuzzers/fuzzers.txt"
 [ -f "$manifest" ] || { echo "no fuzz targets in $build"; exit 1; }
 
@@ -41,6 +42,7 @@ order_check() {
 status=0
 while read -r name seconds corpus flags; do
     [ -n "$name" ] || continue
+    if [ $# -gt 0 ] && [[ " $* " != *" $name "* ]]; then continue; fi
     work="$build/fuzz-work/$name"
     rm -rf "$work" && mkdir -p "$work/corpus" "$work/artifacts"
     cp -r "$corpus"/. "$work/corpus/"
