@@ -135,9 +135,10 @@ fuzz: fuzz-build fuzz-i386-build
 	@bash fuzz/run-fuzzers.sh $(FUZZ_I386_BUILD) 10 $(FUZZ_I386_TARGETS)
 
 COVERAGE_BUILD ?= $(BUILD)-coverage
+# Warnings are not errors here: clang meets libstdc++ 12 deprecations the g++ trees do not.
 coverage: deps
 	@CC=clang-19 CXX=clang++-19 cmake -S . -B $(COVERAGE_BUILD) -DCMAKE_BUILD_TYPE=Debug \
-		-DHX_WERROR=$(WERROR) -DHX_COVERAGE=ON -DHX_BENCH=OFF $(CMAKE_FLAGS) >/dev/null
+		-DHX_WERROR=OFF -DHX_COVERAGE=ON -DHX_BENCH=OFF $(CMAKE_FLAGS) >/dev/null
 	@cmake --build $(COVERAGE_BUILD) --target all hx_fuzzers -j$(JOBS)
 	@bash scripts/coverage-report.sh $(COVERAGE_BUILD) $(JOBS)
 

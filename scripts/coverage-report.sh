@@ -11,6 +11,7 @@ set -euo pipefail
 
 tree=${1:?coverage tree}
 jobs=${2:-$(nproc)}
+tree=$(cd "$tree" && pwd)
 out="$tree/coverage"
 profdata=llvm-profdata-19
 cov=llvm-cov-19
@@ -19,7 +20,7 @@ source=$(cd "$(dirname "$0")/.." && pwd)
 rm -rf "$out" && mkdir -p "$out/profiles"
 # One file per process and module: tests run side by side, and the library
 # is instrumented apart from the programs that load it.
-export LLVM_PROFILE_FILE="$(cd "$out/profiles" && pwd)/%p-%m.profraw"
+export LLVM_PROFILE_FILE="$out/profiles/%p-%b.profraw"
 
 echo "== coverage: test suite"
 (cd "$tree" && xvfb-run -a -s "-screen 0 1280x1024x24 -nolisten tcp -noreset" \
@@ -35,7 +36,8 @@ while read -r name _seconds corpus flags; do
         { tail -n 20 "$out/$name.log"; echo "== coverage: $name failed on its seeds"; exit 1; }
 done <"$tree/fuzzers/fuzzers.txt"
 
-"$profdata" merge -sparse "$out"/profiles/*.profraw -o "$out/all.profdata"
+# A test that kills a child leaves a cut profile behind: it is skipped, not fatal.
+"$profdata" merge -sparse -failure-mode=warn "$out"/profiles/*.profraw -o "$out/all.profdata" 2>"$out/merge.log"
 
 # Every instrumented binary that ran: the library, the tests, the tools, the fuzzers.
 objects=()

@@ -2,12 +2,14 @@
 
 #include <SFML/Audio/Music.hpp>
 
+#include "audio/WavHeaderGuard.h"
+
 namespace hx::audio {
 
 MusicStream::MusicStream() : m_music(std::make_unique<sf::Music>()) {}
 MusicStream::~MusicStream() = default;
 
-bool MusicStream::OpenFromFile(const char* path) { return m_music->openFromFile(path); }
+bool MusicStream::OpenFromFile(const char* path) { return AudioLibraryMayOpen(path) && m_music->openFromFile(path); }
 void MusicStream::SetLoop(bool loop) { m_music->setLoop(loop); }
 bool MusicStream::Loop() const { return m_music->getLoop(); }
 void MusicStream::SetVolume(float points) { m_music->setVolume(points); }

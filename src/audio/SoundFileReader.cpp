@@ -2,12 +2,14 @@
 
 #include <SFML/Audio/InputSoundFile.hpp>
 
+#include "audio/WavHeaderGuard.h"
+
 namespace hx::audio {
 
 SoundFileReader::SoundFileReader() : m_file(std::make_unique<sf::InputSoundFile>()) {}
 SoundFileReader::~SoundFileReader() = default;
 
-bool SoundFileReader::Open(const char* path) { return m_file->openFromFile(path); }
+bool SoundFileReader::Open(const char* path) { return AudioLibraryMayOpen(path) && m_file->openFromFile(path); }
 
 unsigned SoundFileReader::ChannelCount() const { return m_file->getChannelCount(); }
 unsigned SoundFileReader::SampleRate() const { return m_file->getSampleRate(); }

@@ -81,8 +81,13 @@ std::vector<HostileFile> MakeHostileFiles(const std::string& gameDir, const std:
             std::vector<std::uint8_t> rate = bytes;
             rate.resize(Find(rate, "data") + 8 + 64);
             Put32(rate, 24, 0x7FFFFFFFu);  // sample rate
+            // Found by fuzz_check: the audio library divided by zero on a data
+            // chunk before any format chunk (here the format chunk misnamed).
+            std::vector<std::uint8_t> noFormat = bytes;
+            noFormat[Find(noFormat, "fmt ") + 3] = '(';
             if (!add("huge-size-wav.wav", huge, "WAV whose data size claims 2 GiB") ||
-                !add("huge-rate-wav.wav", rate, "WAV claiming a sample rate of 2^31 Hz"))
+                !add("huge-rate-wav.wav", rate, "WAV claiming a sample rate of 2^31 Hz") ||
+                !add("no-format-wav.wav", noFormat, "WAV whose data chunk comes before any format chunk"))
                 return {};
         }
         if (ext == "flac") {

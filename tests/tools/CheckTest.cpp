@@ -57,6 +57,18 @@ protected:
     }
 };
 
+// Found by fuzz_check: a name that is not UTF-8 threw out of the JSON writer
+// and aborted the check.
+TEST_F(HxhostCheck, BytesThatAreNotUtf8AreReplacedInJson) {
+    const std::string game = hxtest::ScratchDir("hxhost_check_bytes");
+    hxtest::WriteFile(game + "/scripts/sounds.txt", "\"s\" { \"attenuations\" { } \"SoundDefs\" { \"a\xFF\" { \"clip\" \"b\xFE.wav\" } } }\n");
+    auto r = hxtest::RunHxhost({"check", "--game", game, "--json"});
+    ASSERT_EQ(r.exitCode, 1) << r.err;  // the clip is missing
+    json doc = json::parse(r.out);
+    ASSERT_EQ(doc["sounds"].size(), 1u);
+    EXPECT_EQ(doc["sounds"][0]["name"], "a\xEF\xBF\xBD");
+}
+
 TEST_F(HxhostCheck, ReportsEveryWholeTableProblemAndFailsInJson) {
     const std::string game = BrokenGame();
     auto r = hxtest::RunHxhost(

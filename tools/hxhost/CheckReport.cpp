@@ -124,10 +124,16 @@ nlohmann::json ProblemJson(const Problem& p) {
             {"message", p.message},   {"file", p.file}, {"line", p.line}};
 }
 
+// Names and console lines are the game's bytes, not always UTF-8: such a
+// byte is written as U+FFFD rather than thrown over (the check aborted).
+std::string Dump(const nlohmann::json& value) {
+    return value.dump(2, ' ', false, nlohmann::json::error_handler_t::replace);
+}
+
 // One member of the document's object; its value indented to its place.
 void PutMember(std::FILE* out, const char* name, const nlohmann::json& value, bool last = false) {
     std::fprintf(out, "  \"%s\": ", name);
-    PutIndented(out, value.dump(2), 2);
+    PutIndented(out, Dump(value), 2);
     std::fputs(last ? "\n" : ",\n", out);
 }
 
@@ -139,7 +145,7 @@ void PutArray(std::FILE* out, const char* name, const Items& items, ToJson toJso
     bool first = true;
     for (const auto& item : items) {
         std::fputs(first ? "\n    " : ",\n    ", out);
-        PutIndented(out, toJson(item).dump(2), 4);
+        PutIndented(out, Dump(toJson(item)), 4);
         first = false;
     }
     std::fputs(first ? "],\n" : "\n  ],\n", out);
