@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "BenchRatio.h"
+#include "FreshStringTable.h"
 #include "SoundScriptCorpus.h"
 #include "keyvalues/KeyValuesRuntime.h"
 #include "keyvalues/KeyValues.h"
@@ -21,7 +22,10 @@
 
 namespace {
 
-void Ensure() { static hx::KeyValuesRuntime keyValues; }
+void Ensure() {
+    static hx::KeyValuesRuntime keyValues;
+    hxbench::FreshStringTable();
+}
 
 const hxbench::SoundScriptCorpus& TheCorpus() { return hxbench::TheSoundScriptCorpus(); }
 

@@ -25,6 +25,7 @@
 #include <string>
 
 #include "BenchRatio.h"
+#include "FreshStringTable.h"
 #include "HostSimulator.h"
 #include "SoundScriptCorpus.h"
 #include "hostlink/CHXShared.h"
@@ -55,6 +56,7 @@ struct LoadBench {
     void Prepare() {
         auto& host = hxsim::HostSimulator::Get();
         static hx::KeyValuesRuntime keyValues;
+        hxbench::FreshStringTable();
         if (!hx::g_SoundBufferCache.Live()) hx::g_SoundBufferCache.Construct();
         host.SetGameDirectory(gameDir);
         hx::CHXShared shared;
