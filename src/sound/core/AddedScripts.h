@@ -13,19 +13,19 @@ public:
     // False when the path (compared byte for byte) was already added.
     bool Add(const char* path) {
         if (!path) return false;
-        auto [it, inserted] = known_.emplace(path);
-        if (inserted) order_.push_back(*it);
+        auto [it, inserted] = m_known.emplace(path);
+        if (inserted) m_order.push_back(*it);
         return inserted;
     }
-    const std::vector<std::string>& InOrder() const { return order_; }
+    const std::vector<std::string>& InOrder() const { return m_order; }
     void Clear() {
-        known_.clear();
-        order_.clear();
+        m_known.clear();
+        m_order.clear();
     }
 
 private:
-    std::unordered_set<std::string> known_;
-    std::vector<std::string> order_;
+    std::unordered_set<std::string> m_known;
+    std::vector<std::string> m_order;
 };
 
 }  // namespace hx

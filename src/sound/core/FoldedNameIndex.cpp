@@ -14,9 +14,9 @@ void FoldedNameIndex::Stored(SoundIndex index, const SoundDefinition* replaced,
     if (tableEmpty) Clear();
     // The replaced name may have had its lowest index here; only a rebuild
     // finds its next one.
-    if (replaced && !SameFolded(replaced->name, name)) stale_ = true;
-    if (stale_) return;
-    auto [lowest, inserted] = lowest_.Insert(name, index);
+    if (replaced && !SameFolded(replaced->name, name)) m_stale = true;
+    if (m_stale) return;
+    auto [lowest, inserted] = m_lowest.Insert(name, index);
     if (!inserted && index < *lowest) *lowest = index;
 }
 
@@ -26,16 +26,16 @@ SoundIndex FoldedNameIndex::Find(const char* name, const Definitions& definition
         Clear();
         return SOUND_INDEX_INVALID;
     }
-    if (stale_) Rebuild(definitions);
-    const SoundIndex* lowest = lowest_.Find(name);
+    if (m_stale) Rebuild(definitions);
+    const SoundIndex* lowest = m_lowest.Find(name);
     return lowest ? *lowest : SOUND_INDEX_INVALID;
 }
 
 void FoldedNameIndex::Rebuild(const Definitions& definitions) {
-    lowest_.Clear();
+    m_lowest.Clear();
     for (const auto& [index, definition] : definitions)
-        if (definition) lowest_.Insert(definition->name, index);  // ascending: first is lowest
-    stale_ = false;
+        if (definition) m_lowest.Insert(definition->name, index);  // ascending: first is lowest
+    m_stale = false;
 }
 
 }  // namespace hx

@@ -27,8 +27,8 @@ public:
     using Definitions = std::map<SoundIndex, std::unique_ptr<SoundDefinition>>;
 
     void Clear() {
-        lowest_.Clear();
-        stale_ = false;
+        m_lowest.Clear();
+        m_stale = false;
     }
 
     // Called just before a definition named name is stored under index.
@@ -42,8 +42,8 @@ public:
 private:
     void Rebuild(const Definitions& definitions);
 
-    NameHashTable<true, SoundIndex> lowest_;
-    bool stale_ = false;
+    NameHashTable<true, SoundIndex> m_lowest;
+    bool m_stale = false;
 };
 
 }  // namespace hx

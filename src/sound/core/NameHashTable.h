@@ -84,27 +84,27 @@ public:
     // Keeps the slots: a table refilled after a clear (a reload) is usually
     // as large as before.
     void Clear() {
-        std::fill(slots_.begin(), slots_.end(), Slot{});
-        names_.clear();
-        size_ = 0;
+        std::fill(m_slots.begin(), m_slots.end(), Slot{});
+        m_names.clear();
+        m_size = 0;
     }
-    std::size_t Size() const { return size_; }
+    std::size_t Size() const { return m_size; }
 
     // The value stored under name, inserting value when the name is new.
     // The second member tells whether it was inserted.
     std::pair<Value*, bool> Insert(std::string_view name, Value value) {
-        if ((size_ + 1) * 4 > slots_.size() * 3) Grow();
+        if ((m_size + 1) * 4 > m_slots.size() * 3) Grow();
         std::uint64_t hash = name_hash::Hash<FoldCase>(name);
-        std::size_t mask = slots_.size() - 1;
+        std::size_t mask = m_slots.size() - 1;
         for (std::size_t i = static_cast<std::uint32_t>(hash) & mask;; i = (i + 1) & mask) {
-            Slot& slot = slots_[i];
+            Slot& slot = m_slots[i];
             if (slot.offset == kEmpty) {
                 slot.hash = static_cast<std::uint32_t>(hash);
-                slot.offset = static_cast<std::uint32_t>(names_.size());
+                slot.offset = static_cast<std::uint32_t>(m_names.size());
                 slot.length = static_cast<std::uint32_t>(name.size());
                 slot.value = value;
-                names_.insert(names_.end(), name.begin(), name.end());
-                ++size_;
+                m_names.insert(m_names.end(), name.begin(), name.end());
+                ++m_size;
                 return {&slot.value, true};
             }
             if (Matches(slot, hash, name)) return {&slot.value, false};
@@ -112,11 +112,11 @@ public:
     }
 
     const Value* Find(std::string_view name) const {
-        if (slots_.empty()) return nullptr;
+        if (m_slots.empty()) return nullptr;
         std::uint64_t hash = name_hash::Hash<FoldCase>(name);
-        std::size_t mask = slots_.size() - 1;
+        std::size_t mask = m_slots.size() - 1;
         for (std::size_t i = static_cast<std::uint32_t>(hash) & mask;; i = (i + 1) & mask) {
-            const Slot& slot = slots_[i];
+            const Slot& slot = m_slots[i];
             if (slot.offset == kEmpty) return nullptr;
             if (Matches(slot, hash, name)) return &slot.value;
         }
@@ -127,32 +127,32 @@ private:
     // 16 bytes for a 32-bit value: four slots to a cache line.
     struct Slot {
         std::uint32_t hash = 0;  // low half of the name's hash
-        std::uint32_t offset = kEmpty;  // of the name in names_
+        std::uint32_t offset = kEmpty;  // of the name in m_names
         std::uint32_t length = 0;
         Value value{};
     };
 
     bool Matches(const Slot& slot, std::uint64_t hash, std::string_view name) const {
         return slot.hash == static_cast<std::uint32_t>(hash) && slot.length == name.size() &&
-               name_hash::Equal<FoldCase>(names_.data() + slot.offset, name.data(), name.size());
+               name_hash::Equal<FoldCase>(m_names.data() + slot.offset, name.data(), name.size());
     }
 
     void Grow() {
-        std::vector<Slot> old(slots_.empty() ? 0 : slots_.size() * 2);
-        old.swap(slots_);
-        if (slots_.empty()) slots_.resize(64);
-        std::size_t mask = slots_.size() - 1;
+        std::vector<Slot> old(m_slots.empty() ? 0 : m_slots.size() * 2);
+        old.swap(m_slots);
+        if (m_slots.empty()) m_slots.resize(64);
+        std::size_t mask = m_slots.size() - 1;
         for (const Slot& slot : old) {
             if (slot.offset == kEmpty) continue;
             std::size_t i = slot.hash & mask;  // tables stay below 2^32 slots
-            while (slots_[i].offset != kEmpty) i = (i + 1) & mask;
-            slots_[i] = slot;
+            while (m_slots[i].offset != kEmpty) i = (i + 1) & mask;
+            m_slots[i] = slot;
         }
     }
 
-    std::vector<Slot> slots_;  // a power of two, at most three quarters full
-    std::vector<char> names_;
-    std::size_t size_ = 0;
+    std::vector<Slot> m_slots;  // a power of two, at most three quarters full
+    std::vector<char> m_names;
+    std::size_t m_size = 0;
 };
 
 }  // namespace hx
