@@ -8,6 +8,7 @@
 #include <fstream>
 #include <vector>
 
+#include "LittleEndian.h"
 #include "WavFile.h"
 #include "WavWriter.h"
 #include "Waveform.h"
@@ -15,13 +16,8 @@
 
 namespace {
 
-void Put32(std::vector<unsigned char>& b, std::uint32_t v) {
-    for (int i = 0; i < 4; ++i) b.push_back(static_cast<unsigned char>(v >> (8 * i)));
-}
-void Put16(std::vector<unsigned char>& b, std::uint16_t v) {
-    b.push_back(static_cast<unsigned char>(v));
-    b.push_back(static_cast<unsigned char>(v >> 8));
-}
+using hxtool::Put16;
+using hxtool::Put32;
 
 // A stereo float file as the wave writer makes it; sizes given or 0xFFFFFFFF.
 std::string WriteFloatWav(const std::string& path, const std::vector<float>& samples, bool sizesFilledIn) {

@@ -9,16 +9,11 @@
 #include <cstring>
 #include <vector>
 
+#include "LittleEndian.h"
+
 namespace hxtool {
 namespace {
 
-void Put32(std::vector<unsigned char>& b, std::uint32_t v) {
-    for (int i = 0; i < 4; ++i) b.push_back(static_cast<unsigned char>(v >> (8 * i)));
-}
-void Put16(std::vector<unsigned char>& b, std::uint16_t v) {
-    b.push_back(static_cast<unsigned char>(v));
-    b.push_back(static_cast<unsigned char>(v >> 8));
-}
 void PutTag(std::vector<unsigned char>& b, const char* tag) { b.insert(b.end(), tag, tag + 4); }
 
 // RIFF, the format chunk (IEEE float, with the extension size that readers
