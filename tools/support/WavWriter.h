@@ -24,7 +24,6 @@ public:
     std::string Append(const float* samples, std::size_t frames);
     // Fills in the sizes and closes the file. Empty on success.
     std::string Close();
-    bool IsOpen() const { return m_file != nullptr; }
 
 private:
     std::string Failed(const char* what);

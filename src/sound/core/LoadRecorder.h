@@ -19,7 +19,6 @@ public:
     LoadRecorder(const LoadRecorder&) = delete;
     LoadRecorder& operator=(const LoadRecorder&) = delete;
 
-    LoadReport& Report() { return m_report; }
     std::uint32_t FileIndex(const char* path);
 
     // A script of the walk, parsed with this recorder watching. Forgets the
