@@ -18,6 +18,7 @@ __declspec(dllimport) void* __stdcall LoadLibraryA(const char* name);
 __declspec(dllimport) void* __stdcall GetProcAddress(void* module, const char* name);
 __declspec(dllimport) void __stdcall ExitProcess(u32 code);
 __declspec(dllimport) void __stdcall Sleep(u32 milliseconds);
+__declspec(dllimport) int __stdcall FreeLibrary(void* module);
 __declspec(dllimport) void* __stdcall GetStdHandle(u32 which);
 __declspec(dllimport) int __stdcall WriteFile(void* file, const void* data, u32 size, u32* written,
                                               void* overlapped);
@@ -641,6 +642,10 @@ int Run() {
     ServerSlots(static_cast<ISoundSystem*>(server));
     ClientSlots(static_cast<ISoundSystem*>(client), static_cast<ISoundSystem*>(server));
     OverlaySlots(static_cast<IDebugOverlay*>(overlay));
+    // A game module may unload the library: the call must return (a hang
+    // here fails the test by its time limit).
+    FreeLibrary(module);
+    Write("FreeLibrary returned\n");
     if (g_Failures == 0) {
         Write("every slot of the four interfaces answered through the MSVC layout\n");
     } else {

@@ -2,9 +2,6 @@
 # (under wine), by program, with the reason. Everything else in the folders
 # tests/CMakeLists.txt lists for Windows runs there.
 
-# Whole programs: their processes do not end under wine.
-set(HX_WINDOWS_SKIPPED_sound_script_numbering_test "*")
-
 # Clips in FLAC or Ogg Vorbis: the test tone maker encodes them with the Linux
 # programs flac and oggenc, which cannot run inside wine.
 set(HX_WINDOWS_SKIPPED_sound_definition_test
