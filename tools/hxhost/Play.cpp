@@ -279,13 +279,13 @@ struct FrameLoop {
             voices.Frame(t, sources);
             r.writeError = audio.EndFrame(frame, kFramesPerSecond, sources);
             r.played = frame + 1;
-            progress.Show(frame, t, voices.current);
+            progress.Show(frame, t, voices.Current());
             if (!r.writeError.empty()) {
                 r.stopped = "the audio could not be written";
                 break;
             }
         }
-        progress.Show(r.played - 1, (r.played - 1.0) / kFramesPerSecond, voices.current, true);
+        progress.Show(r.played - 1, (r.played - 1.0) / kFramesPerSecond, voices.Current(), true);
         r.wallSeconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
         return r;
     }

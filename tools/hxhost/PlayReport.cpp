@@ -20,20 +20,20 @@ void VoiceWatch::Frame(double t, const std::vector<hx::audio::ProbedSource>& sou
             ++playing;
             // A voice is started anew either from a halt or, when it was
             // retaken between two frames, from a lower play position.
-            if (!before.playing || (!s.looping && s.sampleOffset < before.offset)) ++started;
+            if (!before.playing || (!s.looping && s.sampleOffset < before.offset)) ++m_started;
         }
         before.playing = isPlaying;
         before.offset = s.sampleOffset;
     }
-    current = playing;
-    if (playing > peak) {
-        peak = playing;
-        peakAt = t;
+    m_current = playing;
+    if (playing > m_peak) {
+        m_peak = playing;
+        m_peakAt = t;
     }
-    peakMusic = std::max(peakMusic, music);
+    m_peakMusic = std::max(m_peakMusic, music);
 }
 
-bool Progress::isattyStderr() { return isatty(2) != 0; }
+bool Progress::StderrIsTerminal() { return isatty(2) != 0; }
 
 void Progress::Show(int frame, double t, int voices, bool force) {
     if (m_quiet) return;
@@ -72,9 +72,9 @@ void PrintSummary(const PlaySummary& s) {
     if (!s.stopped.empty())
         std::printf("  stopped             %s after %d of %d frames\n", s.stopped.c_str(), s.framesPlayed,
                     s.framesInScene);
-    std::printf("  sounds started      %d (%d play requests, %d stop requests)\n", v.started, s.playRequests,
+    std::printf("  sounds started      %d (%d play requests, %d stop requests)\n", v.Started(), s.playRequests,
                 s.stopRequests);
-    std::printf("  peak voices         %d at %.2f s (music streams at once: %d)\n", v.peak, v.peakAt, v.peakMusic);
+    std::printf("  peak voices         %d at %.2f s (music streams at once: %d)\n", v.Peak(), v.PeakAt(), v.PeakMusic());
     std::printf("  events sent         %zu\n", s.events);
     std::printf("  messages sent       %zu, %llu bytes", s.messages, s.bytes);
     bool first = true;

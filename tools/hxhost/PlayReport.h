@@ -16,13 +16,18 @@ class VoiceWatch {
 public:
     void Frame(double t, const std::vector<hx::audio::ProbedSource>& sources);
 
-    int started = 0;
-    int current = 0;
-    int peak = 0;
-    double peakAt = 0;
-    int peakMusic = 0;
+    int Started() const { return m_started; }
+    int Current() const { return m_current; }
+    int Peak() const { return m_peak; }
+    double PeakAt() const { return m_peakAt; }
+    int PeakMusic() const { return m_peakMusic; }
 
 private:
+    int m_started = 0;
+    int m_current = 0;
+    int m_peak = 0;
+    double m_peakAt = 0;
+    int m_peakMusic = 0;
     struct Seen {
         bool playing = false;
         int offset = 0;
@@ -39,10 +44,10 @@ private:
     bool m_quiet;
     double m_total;
     int m_frames;
-    bool m_tty = isattyStderr();
+    bool m_tty = StderrIsTerminal();
     int m_lastTenth = -1;
     std::chrono::steady_clock::time_point m_last{};
-    static bool isattyStderr();
+    static bool StderrIsTerminal();
 };
 
 struct PlaySummary {
