@@ -141,7 +141,6 @@ struct LoadReport {
 
 // Names for printing.
 const char* FieldName(DefinitionField field);
-const char* ValueSourceName(ValueSource source);
 const char* ClipGroupName(int group);
 
 }  // namespace hx
