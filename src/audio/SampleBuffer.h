@@ -36,6 +36,9 @@ public:
     std::uint64_t SampleCount() const;
     unsigned ChannelCount() const { return m_channelCount; }
     unsigned SampleRate() const;
+    // Stops every voice given this handle and leaves it without a buffer, as
+    // destroying the handle does; the handle keeps its samples.
+    void StopVoices() { ReleaseVoices(); }
     // True when both handles hold the same samples.
     bool SharesSamplesWith(const SampleBuffer& other) const { return m_buffer == other.m_buffer; }
 

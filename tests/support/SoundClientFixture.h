@@ -48,7 +48,7 @@ protected:
     static hxsim::HostSimulator& host() { return hxsim::HostSimulator::Get(); }
     ISoundSystem* sound() const { return client.get(); }
 
-    const std::map<SoundIndex, std::unique_ptr<hx::SoundDefinition>>& Definitions() const {
+    const hx::DefinitionTable::Map& Definitions() const {
         return client->Definitions();
     }
     // The definition stored under index (test fails when there is none).

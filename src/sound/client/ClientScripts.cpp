@@ -19,7 +19,11 @@ void CSoundSystemClient::AddScript(const char* path) { m_addedScripts.Add(path);
 void CSoundSystemClient::LoadScripts(bool reload) {
     if (reload) {
         StopMusicTracks();
-        DestroyDefinitions();
+        // The old definitions' voices stop now, as destroying them would; the
+        // definitions themselves go as the new ones replace them, and those
+        // beyond the last new number at the end. Freed among the new ones'
+        // allocations, their memory serves those straight away.
+        StopDefinitionVoices();
         m_scriptsLoaded = false;
     }
     if (m_scriptsLoaded) return;
@@ -33,7 +37,7 @@ void CSoundSystemClient::LoadScripts(bool reload) {
     const DefinitionKeySymbols keys = DefinitionKeySymbols::Intern();
     // Files are decoded on worker threads while the definitions are parsed.
     ClipLoader clips(DecodeThreadsForThisMachine());
-    WalkSoundScripts(m_addedScripts, options,
+    const SoundIndex next = WalkSoundScripts(m_addedScripts, options,
                      [this, &keys, &clips, &options](SoundIndex index, KeyValues* definition,
                                                      KeyValues* attenuations) {
                          // As ParseSoundDefinition, with the key names interned once.
@@ -41,6 +45,7 @@ void CSoundSystemClient::LoadScripts(bool reload) {
                                                                 options.recorder))
                              StoreDefinition(index, std::move(parsed));
                      });
+    if (reload) m_definitions.RemoveFrom(next);
 }
 
 SoundIndex CSoundSystemClient::GetSoundIndex(const char* name) {

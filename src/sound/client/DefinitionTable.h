@@ -3,10 +3,10 @@
 // step with the table it answers for.
 #pragma once
 
-#include <map>
 #include <memory>
 
 #include "ISoundSystem.h"
+#include "sound/core/DefinitionsByIndex.h"
 #include "sound/core/FoldedNameIndex.h"
 #include "sound/core/SoundDefinition.h"
 
@@ -14,7 +14,7 @@ namespace hx {
 
 class DefinitionTable {
 public:
-    using Map = std::map<SoundIndex, std::unique_ptr<SoundDefinition>>;
+    using Map = DefinitionsByIndex;
 
     // Stores definition under index, destroying any stored there.
     void Store(SoundIndex index, std::unique_ptr<SoundDefinition> definition) {
@@ -28,6 +28,14 @@ public:
         m_byIndex.clear();
         m_names.Clear();
     }
+    // Destroys the definitions stored under first and above.
+    void RemoveFrom(SoundIndex first) {
+        if (m_byIndex.EraseFrom(first)) m_names.Removed();
+    }
+    // Stops every voice playing a clip of a stored definition, as destroying
+    // the definitions would, while keeping them (and their memory) until a
+    // store replaces them.
+    void StopTheirVoices();
 
     // The definition under index, or null.
     const SoundDefinition* Find(SoundIndex index) const {

@@ -52,6 +52,17 @@ void CSoundSystemClient::StopMusicTracks() { m_music.StopPlayers(); }
 
 void CSoundSystemClient::DestroyDefinitions() { m_definitions.Clear(); }
 
+// Only a voice given a clip's handle can be stopped by it: with none, the
+// definitions need no visit.
+void CSoundSystemClient::StopDefinitionVoices() {
+    for (int slot = 0; slot < m_voicePool.Size(); ++slot) {
+        if (m_voicePool.At(slot).Buffer()) {
+            m_definitions.StopTheirVoices();
+            return;
+        }
+    }
+}
+
 void CSoundSystemClient::HUD_Init() {
     ConsolePrint("CSoundSystemClient::HUD_Init");
     client::SetCommandTarget(this);

@@ -109,6 +109,8 @@ private:
     void StopMusicTracks();
     // Destroys every definition with its clips.
     void DestroyDefinitions();
+    // Stops the voices playing the definitions' clips, keeping the definitions.
+    void StopDefinitionVoices();
 
     MusicTracks& m_music;  // the module's tracks
     bool m_initialised = false;

@@ -12,9 +12,14 @@ bool SameFolded(const std::string& a, const std::string& b) {
 void FoldedNameIndex::Stored(SoundIndex index, const SoundDefinition* replaced,
                              const std::string& name, bool tableEmpty) {
     if (tableEmpty) Clear();
-    // The replaced name may have had its lowest index here; only a rebuild
-    // finds its next one.
-    if (replaced && !SameFolded(replaced->name, name)) m_stale = true;
+    if (replaced) {
+        // The same name under the same index: the index stays exact (a
+        // reload of unchanged scripts stores nothing here).
+        if (SameFolded(replaced->name, name)) return;
+        // The replaced name may have had its lowest index here; only a
+        // rebuild finds its next one.
+        m_stale = true;
+    }
     if (m_stale) return;
     auto [lowest, inserted] = m_lowest.Insert(name, index);
     if (!inserted && index < *lowest) *lowest = index;

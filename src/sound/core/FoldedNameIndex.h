@@ -4,19 +4,20 @@
 //
 // It follows a definitions table under two rules that its owner (the
 // client's DefinitionTable) keeps: every definition stored is told to
-// Stored() first, and definitions are only ever removed all at once (the
-// table emptied). An emptied table is noticed on the
-// next lookup or store, and a stored definition that replaces one of another
-// name makes the index rebuild itself from the table on the next lookup.
+// Stored() first, and definitions are only removed all at once (the table
+// emptied) or told to Removed(). An emptied table is noticed on the next
+// lookup or store; a removal, or a stored definition that replaces one of
+// another name, makes the index rebuild itself from the table on the next
+// lookup.
 #pragma once
 
 #include <cstddef>
-#include <map>
 #include <memory>
 #include <string>
 #include <string_view>
 
 #include "ISoundSystem.h"
+#include "sound/core/DefinitionsByIndex.h"
 #include "sound/core/NameHashTable.h"
 #include "sound/core/SoundDefinition.h"
 
@@ -24,7 +25,7 @@ namespace hx {
 
 class FoldedNameIndex {
 public:
-    using Definitions = std::map<SoundIndex, std::unique_ptr<SoundDefinition>>;
+    using Definitions = DefinitionsByIndex;
 
     void Clear() {
         m_lowest.Clear();
@@ -36,6 +37,9 @@ public:
     // whether the table holds nothing yet.
     void Stored(SoundIndex index, const SoundDefinition* replaced, const std::string& name,
                 bool tableEmpty);
+
+    // Called after definitions were removed from the table.
+    void Removed() { m_stale = true; }
 
     SoundIndex Find(const char* name, const Definitions& definitions);
 

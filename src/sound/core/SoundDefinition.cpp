@@ -87,6 +87,9 @@ void LoadClipGroup(const DefinitionKeys& keys, int index, const ClipGroupKeys& g
     single.reset();
     if (KeyValues* block = keys[group.list]) {
         notes.Group(index, ClipSource::List, group.list);
+        std::size_t named = 0;  // room for all, in one allocation
+        for (KeyValues* child = block->FirstChild(); child; child = child->NextSibling()) ++named;
+        list.reserve(named);
         for (KeyValues* child = block->FirstChild(); child; child = child->NextSibling()) {
             if (auto clip = notes.LoadClip(clips, index, ClipSource::List, child->ReadString(nullptr, ""), child))
                 list.push_back(std::move(clip));

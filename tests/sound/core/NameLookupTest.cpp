@@ -7,6 +7,7 @@
 #include <map>
 #include <memory>
 #include <random>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -66,6 +67,58 @@ TEST(NameLookup, ServerMatchesTheLinearWalk) {
     for (const auto& entry : table) ASSERT_EQ(found(entry.first), linear(entry.first));
     index.Clear();
     EXPECT_EQ(index.Find(table.begin()->first.c_str()), nullptr);
+}
+
+// The client's table against an ordered map, stored in and erased from in
+// every order a load or a test can: dense from 0, sparse, out of order.
+TEST(NameLookup, DefinitionsByIndexReadsLikeAnOrderedMap) {
+    std::mt19937 random(5);
+    hx::DefinitionsByIndex table;
+    std::map<SoundIndex, std::string> model;
+    auto store = [&](SoundIndex at) {
+        auto definition = std::make_unique<hx::SoundDefinition>();
+        definition->name = "d" + std::to_string(random());
+        model[at] = definition->name;
+        table[at] = std::move(definition);
+    };
+    auto same = [&]() {
+        ASSERT_EQ(table.size(), model.size());
+        ASSERT_EQ(table.empty(), model.empty());
+        auto expected = model.begin();
+        for (const auto& [at, definition] : table) {
+            ASSERT_EQ(at, expected->first);
+            ASSERT_EQ(definition->name, expected->second);
+            ++expected;
+        }
+        for (SoundIndex at = 0; at < 700; ++at) {
+            const bool there = model.count(at) == 1;
+            ASSERT_EQ(table.count(at), there ? 1u : 0u) << at;
+            ASSERT_EQ(table.find(at) != table.end(), there) << at;
+            if (there) {
+                ASSERT_EQ(table.at(at)->name, model[at]) << at;
+            }
+        }
+    };
+    for (SoundIndex at = 0; at < 300; ++at) store(at);  // a load
+    same();
+    for (SoundIndex at = 0; at < 300; at += 1 + random() % 5) store(at);  // replaced in place
+    same();
+    for (int i = 0; i < 200; ++i) store(static_cast<SoundIndex>(300 + random() % 400));  // sparse
+    same();
+    store(650);
+    store(2);
+    same();
+    EXPECT_THROW(table.at(699 + 1), std::out_of_range);
+    EXPECT_TRUE(table.EraseFrom(250));
+    model.erase(model.lower_bound(250), model.end());
+    same();
+    EXPECT_FALSE(table.EraseFrom(250));
+    table.clear();
+    model.clear();
+    same();
+    store(7);  // sparse from empty: below it nothing
+    store(3);
+    same();
 }
 
 TEST(NameLookup, ClientMatchesTheLinearWalkThroughReplacementsAndClears) {

@@ -241,6 +241,31 @@ TEST_F(SoundDefinitions, TheClientKeepsADefinitionUnderEveryNumber) {
     EXPECT_EQ(sound()->GetSoundIndex("a"), SOUND_INDEX_INVALID);
 }
 
+// A forced reload replaces the definitions number by number: lookups stay
+// exact when the names stay, move when they change, and go with a script
+// that no longer loads.
+TEST_F(SoundDefinitions, AForcedReloadLeavesOnlyTheNewDefinitionsToLookUp) {
+    Load(SoundScript().Definition("x").Definition("y").Definition("x").Text());
+    sound()->LoadScripts(true);
+    ASSERT_EQ(Definitions().size(), 3u);
+    EXPECT_EQ(sound()->GetSoundIndex("X"), 0u);
+    EXPECT_EQ(sound()->GetSoundIndex("y"), 1u);
+
+    game.Write("scripts/sounds.txt",
+               SoundScript().Definition("Y").Definition("y").Definition("x").Definition("z").Text());
+    sound()->LoadScripts(true);
+    ASSERT_EQ(Definitions().size(), 4u);
+    EXPECT_EQ(At(0).name, "Y");
+    EXPECT_EQ(sound()->GetSoundIndex("y"), 0u);
+    EXPECT_EQ(sound()->GetSoundIndex("x"), 2u);
+    EXPECT_EQ(sound()->GetSoundIndex("z"), 3u);
+
+    game.Write("scripts/sounds.txt", SoundScript().WithoutSoundDefs().Text());
+    sound()->LoadScripts(true);
+    EXPECT_TRUE(Definitions().empty());
+    EXPECT_EQ(sound()->GetSoundIndex("y"), SOUND_INDEX_INVALID);
+}
+
 TEST_F(SoundDefinitions, LookupFollowsDefinitionsReplacedByAnUnforcedLoad) {
     Load(SoundScript().Definition("x").Definition("y").Definition("x").Text());
     EXPECT_EQ(sound()->GetSoundIndex("X"), 0u);
