@@ -4,9 +4,11 @@
 
 #include <chrono>
 #include <cstdlib>
+#include <filesystem>
 #include <thread>
 
 #include "Loopback.h"
+#include "System.h"
 #include "WavFile.h"
 #include "WavWriter.h"
 #include "audio/Device.h"
@@ -102,6 +104,10 @@ public:
     }
     const char* Name() const override { return "rendered (OpenAL's loopback device)"; }
     std::string Open() { return m_writer.Open(m_wavPath, 2, kSampleRate); }
+    std::string LibraryLoaded() override {
+        if (loopback::Attach(kLibraryFile)) return "";
+        return std::string("the audio of ") + kLibraryFile + " cannot be routed to the loopback device; use --realtime";
+    }
     std::string EndFrame(int frame, int framesPerSecond, const std::vector<hx::audio::ProbedSource>& sources) override {
         // Whole frames of samples up to the end of this frame.
         const auto end = static_cast<std::size_t>(static_cast<long long>(frame + 1) * kSampleRate / framesPerSecond);
@@ -148,8 +154,8 @@ private:
 }  // namespace
 
 std::unique_ptr<OpenAlConfig> OpenAlConfig::Create(const std::string& text, std::string& error) {
-    char name[] = "/tmp/hxhost-alsoft-XXXXXX";
-    int fd = mkstemp(name);
+    std::string name = (std::filesystem::path(TemporaryFolder()) / "hxhost-alsoft-XXXXXX").string();
+    int fd = mkstemp(name.data());
     if (fd < 0) {
         error = "cannot make a temporary OpenAL configuration";
         return nullptr;
@@ -158,11 +164,11 @@ std::unique_ptr<OpenAlConfig> OpenAlConfig::Create(const std::string& text, std:
     close(fd);
     std::unique_ptr<OpenAlConfig> config(new OpenAlConfig(name));
     if (!written) {
-        error = std::string("cannot write ") + name;
+        error = "cannot write " + name;
         return nullptr;
     }
-    setenv("ALSOFT_CONF", name, 1);
-    unsetenv("ALSOFT_DRIVERS");  // it would override the configuration's driver
+    SetEnvironment("ALSOFT_CONF", name.c_str());
+    UnsetEnvironment("ALSOFT_DRIVERS");  // it would override the configuration's driver
     return config;
 }
 

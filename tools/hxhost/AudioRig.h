@@ -41,6 +41,9 @@ public:
     virtual ~AudioRig() = default;
 
     virtual const char* Name() const = 0;
+    // Once the library is loaded, before it makes its first audio object.
+    // Empty on success, otherwise why its audio cannot come here.
+    virtual std::string LibraryLoaded() { return ""; }
     // Just before the scene's first frame.
     virtual void SceneStarts() {}
     // After the frame's steps: a music stream starts on the audio library's

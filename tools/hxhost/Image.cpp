@@ -1,14 +1,14 @@
 #include "Image.h"
 
-#include <fcntl.h>
 #include <png.h>
-#include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
+
+#include "OutputFiles.h"
 
 namespace hxhost {
 
@@ -49,7 +49,7 @@ struct File {
 std::string WritePng(const std::string& path, const Image& image) {
     if (image.width <= 0 || image.height <= 0) return "empty image";
     // Only a regular file is replaced: no link is followed, nothing else truncated.
-    const int fd = open(path.c_str(), O_WRONLY | O_CREAT | O_NOFOLLOW | O_CLOEXEC, 0644);
+    const int fd = open(path.c_str(), O_WRONLY | O_CREAT | hxtool::kOutputOpenFlags, 0644);
     if (fd < 0) return "cannot write " + path + ": " + std::strerror(errno);
     struct stat st {};
     if (fstat(fd, &st) != 0 || !S_ISREG(st.st_mode) || ftruncate(fd, 0) != 0) {

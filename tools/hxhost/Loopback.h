@@ -9,6 +9,11 @@
 // its libraries'). Once Enable has run, a request for the default device gets
 // a loopback device and its context gets the render format; every other call
 // goes on to OpenAL unchanged. The library itself is not touched.
+//
+// On Windows the library imports both functions from OpenAL32.dll by its
+// import table, which an executable's definitions never reach: once the
+// library is loaded, and before it makes its first audio object, Attach
+// points those two entries of its table at hxhost's functions instead.
 #pragma once
 
 #include <cstddef>
@@ -19,6 +24,11 @@ namespace hxhost::loopback {
 // From now on the default device is a loopback device rendering stereo
 // 32-bit float at this rate. False when OpenAL has no loopback support.
 bool Enable(int sampleRate);
+
+// Makes the loaded library (by file name) call hxhost's two functions: on
+// Linux they come first already; on Windows its import table is changed.
+// False when that cannot be done.
+bool Attach(const char* libraryFile);
 
 // Renders frames of stereo samples from the current context's device into
 // out (2 * frames floats). Silence when no device of ours is open: the

@@ -1,23 +1,23 @@
 #include "Outputs.h"
 
-#include <fcntl.h>
-#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
 #include <cstring>
 #include <filesystem>
 
+#include "OutputFiles.h"
+
 namespace hxhost {
 
 std::string CheckOutput(const std::string& path, const char* what) {
     const std::string name = std::string("the ") + what + " " + path;
     struct stat st {};
-    if (lstat(path.c_str(), &st) == 0) {
+    if (hxtool::PathStatus(path.c_str(), &st) == 0) {
         if (!S_ISREG(st.st_mode))
             return name + " is not a regular file; give a new file or a regular file to replace";
         // Proves it can be written, without changing it yet.
-        const int fd = open(path.c_str(), O_WRONLY | O_NOFOLLOW | O_CLOEXEC);
+        const int fd = open(path.c_str(), O_WRONLY | hxtool::kOutputOpenFlags);
         if (fd < 0) return "cannot write " + name + ": " + std::strerror(errno);
         close(fd);
         return "";
@@ -31,7 +31,7 @@ std::string CheckOutput(const std::string& path, const char* what) {
     }
     // A trial creation answers whether the folder takes new files (also for
     // root, whom permission bits do not stop, on a read-only or virtual file system).
-    const int fd = open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0644);
+    const int fd = open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | hxtool::kOutputOpenFlags, 0644);
     if (fd < 0) return "cannot write " + name + ": " + std::strerror(errno);
     close(fd);
     unlink(path.c_str());

@@ -2,13 +2,10 @@
 // frame by frame through a scene, heard through OpenAL and seen through the
 // overlay.
 #include <GL/gl.h>
-#include <fcntl.h>
-#include <signal.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
 #include <chrono>
 #include <cmath>
+#include <csignal>
 #include <cstdio>
 #include <filesystem>
 #include <map>
@@ -43,44 +40,10 @@ volatile sig_atomic_t g_stopSignal = 0;  // set by SIGINT or SIGTERM: the frame 
 
 void OnStopSignal(int signal) { g_stopSignal = signal; }
 
-// Ctrl-C and SIGTERM end the timeline; the run then closes its audio and
-// reports as at its end. A file-size limit reached is a write failure like
-// any other, not the end of the process.
-void CatchSignals() {
-    struct sigaction action {};
-    action.sa_handler = OnStopSignal;
-    sigemptyset(&action.sa_mask);
-    sigaction(SIGINT, &action, nullptr);
-    sigaction(SIGTERM, &action, nullptr);
-    signal(SIGXFSZ, SIG_IGN);
-}
-
 std::string Absolute(const std::string& path) {
     std::error_code ec;
     fs::path p = fs::absolute(path, ec);
     return ec ? path : p.lexically_normal().string();
-}
-
-// Runs a program with arguments (no shell), quietly; true when it exited 0.
-bool RunProgram(const std::vector<std::string>& args) {
-    pid_t pid = fork();
-    if (pid < 0) return false;
-    if (pid == 0) {
-        int null = open("/dev/null", O_WRONLY);
-        if (null >= 0) {
-            dup2(null, 1);
-            dup2(null, 2);
-        }
-        std::vector<char*> argv;
-        for (const auto& a : args) argv.push_back(const_cast<char*>(a.c_str()));
-        argv.push_back(nullptr);
-        execvp(argv[0], argv.data());
-        _exit(127);
-    }
-    int status = 0;
-    while (waitpid(pid, &status, 0) < 0 && errno == EINTR) {
-    }
-    return WIFEXITED(status) && WEXITSTATUS(status) == 0;
 }
 
 // Music tracks, as the client reported them.
@@ -139,7 +102,7 @@ bool DescribeAudio(const Outputs& o, double sceneOffset, const std::vector<doubl
     for (double s : stepTimes) markers.push_back(s + std::max(0.0, sceneOffset));
     const std::string e = WritePng(o.wavPicture, DrawWaveform(wav, 1200, 160, markers));
     line("audio picture", e.empty() ? o.wavPicture : "not written: " + e);
-    if (RunProgram({"sox", o.wav, "-n", "spectrogram", "-x", "1200", "-y", "257", "-t", title, "-o", o.spectrogram}))
+    if (RunQuietly({"sox", o.wav, "-n", "spectrogram", "-x", "1200", "-y", "257", "-t", title, "-o", o.spectrogram}))
         line("spectrogram", o.spectrogram);
     return e.empty();
 }
@@ -172,6 +135,12 @@ int Plan(const PlayOptions& options, RunPlan& plan) {
     }
     plan.title = plan.scene.title.empty() ? plan.gameName : plan.scene.title;
     plan.audioPath = options.live ? AudioPath::Live : options.realtime ? AudioPath::Realtime : AudioPath::Rendered;
+    if (plan.audioPath == AudioPath::Realtime && !kUnloadTearsDown) {
+        // The wave writer completes its file when the device closes, at the unload.
+        std::fprintf(stderr, "hxhost: --realtime needs the library torn down at its unload, which this system does "
+                             "only when the process ends; leave it out to render the WAV\n");
+        return 2;
+    }
     Outputs& o = plan.outputs;
     if (plan.audioPath != AudioPath::Live) {
         o.wav = Absolute(options.out.empty() ? "out/" + plan.gameName + ".wav" : options.out);
@@ -188,12 +157,14 @@ int Plan(const PlayOptions& options, RunPlan& plan) {
 
 // The library as a game brings it up: the server to Init, messages and the
 // sound event, then both sides' scripts and the overlay. Empty on success.
-std::string StartLibrary(const std::string& game, const Scene& scene, bool overlay, hxsim::GameSession& session) {
+std::string StartLibrary(const std::string& game, const Scene& scene, bool overlay, AudioRig& audio,
+                         hxsim::GameSession& session) {
     const std::string dir = ExecutableDirectory();
     if (std::string error = session.Start(
             {game, dir + "/" + kFileSystemModuleFile, dir + "/" + kLibraryFile, hxsim::SessionStage::kServerReady});
         !error.empty())
         return error;
+    if (std::string error = audio.LibraryLoaded(); !error.empty()) return error;
     for (const auto& s : scene.scripts) session.Server()->AddScript(s.c_str());
     session.Server()->LoadScripts(false);
     session.Client()->HUD_Init();
@@ -322,7 +293,9 @@ bool WritePicture(const RunPlan& plan, const Picture& picture, const std::string
 }  // namespace
 
 int RunPlay(const PlayOptions& options) {
-    CatchSignals();
+    // Ctrl-C and SIGTERM end the timeline; the run then closes its audio and
+    // reports as at its end.
+    CatchStopSignals(OnStopSignal);
     RunPlan plan;
     if (int status = Plan(options, plan); status != 0) return status;
     const Scene& scene = plan.scene;
@@ -346,7 +319,7 @@ int RunPlay(const PlayOptions& options) {
             problems.push_back("scripts: the added script \"" + s + "\" is not in the game directory");
 
     hxsim::GameSession session;
-    if (std::string startError = StartLibrary(options.game, scene, gl != nullptr, session); !startError.empty()) {
+    if (std::string startError = StartLibrary(options.game, scene, gl != nullptr, *audio, session); !startError.empty()) {
         std::fprintf(stderr, "hxhost: %s\n", startError.c_str());
         return 1;
     }
@@ -367,7 +340,7 @@ int RunPlay(const PlayOptions& options) {
     PlaySummary summary;
     ReadHost(session.Host(), summary);
     // Unloading destroys every audio object, which closes the device and so
-    // completes the WAV file's header.
+    // completes the wave writer's header (rendered WAVs are hxhost's own).
     session.Stop();
     std::string writeError = run.writeError;
     if (std::string e = audio->Finish(); !e.empty() && writeError.empty()) writeError = e;

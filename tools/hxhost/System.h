@@ -4,6 +4,7 @@
 #pragma once
 
 #include <string>
+#include <vector>
 
 namespace hxhost {
 
@@ -15,6 +16,15 @@ inline constexpr const char* kLibraryFile = "hx_shared.so";
 inline constexpr const char* kFileSystemModuleFile = "filesystem_stdio.so";
 #endif
 
+// Whether unloading the library tears it down (closing its audio device). On
+// Windows it stays loaded until the process ends: FreeLibrary returns and
+// unloads nothing.
+#if defined(_WIN32)
+inline constexpr bool kUnloadTearsDown = false;
+#else
+inline constexpr bool kUnloadTearsDown = true;
+#endif
+
 // Where the built library and the host's file system module are: beside
 // the hxhost executable.
 std::string ExecutableDirectory();
@@ -22,5 +32,16 @@ std::string ExecutableDirectory();
 // For this process and what it loads.
 void SetEnvironment(const char* name, const char* value);
 void UnsetEnvironment(const char* name);
+
+// The folder for temporary files.
+std::string TemporaryFolder();
+
+// Ctrl-C and SIGTERM call handler with SIGINT or SIGTERM. On Linux a file-size limit reached is a write failure
+// like any other, not the end of the process.
+void CatchStopSignals(void (*handler)(int));
+
+// Runs a program found on the search path with arguments (no shell), its
+// output discarded; true when it exited 0.
+bool RunQuietly(const std::vector<std::string>& args);
 
 }  // namespace hxhost

@@ -1,10 +1,16 @@
 #include "OffscreenGl.h"
 
+#if defined(_WIN32)
+#include <GL/glew.h>  // framebuffer objects; before windows.h and GL/gl.h
+#define WIN32_LEAN_AND_MEAN
+#include <windows.h>
+#else
 #include <EGL/egl.h>
 #include <EGL/eglext.h>
 #include <GL/gl.h>
 #include <GL/glx.h>
 #include <X11/Xlib.h>
+#endif
 
 #include <chrono>
 #include <cstdlib>
@@ -22,6 +28,95 @@ public:
 };
 
 namespace {
+
+#if defined(_WIN32)
+
+// A WGL context on a window that is never shown, drawing into a framebuffer
+// object of the requested size (a hidden window's own pixels are not kept).
+// RGB without alpha, as the Linux surfaces: alpha reads back as opaque.
+class WglSurface final : public OffscreenGl::Surface {
+public:
+    ~WglSurface() override {
+        if (m_context && ::wglMakeCurrent(m_dc, m_context)) {
+            if (m_framebuffer) glDeleteFramebuffers(1, &m_framebuffer);
+            if (m_renderbuffers[0]) glDeleteRenderbuffers(2, m_renderbuffers);
+        }
+        ::wglMakeCurrent(nullptr, nullptr);
+        if (m_context) ::wglDeleteContext(m_context);
+        if (m_dc) ::ReleaseDC(m_window, m_dc);
+        if (m_window) ::DestroyWindow(m_window);
+    }
+    const char* Backend() const override { return "WGL"; }
+    bool MakeCurrent() override {
+        if (!m_context || !::wglMakeCurrent(m_dc, m_context)) return false;
+        glBindFramebuffer(GL_FRAMEBUFFER, m_framebuffer);
+        return true;
+    }
+    void ReleaseCurrent() override { ::wglMakeCurrent(nullptr, nullptr); }
+
+    bool Create(int width, int height, std::string& error) {
+        static constexpr const char* kWindowClass = "hx_offscreen_gl";
+        const HINSTANCE instance = ::GetModuleHandleA(nullptr);
+        WNDCLASSA windowClass{};
+        windowClass.style = CS_OWNDC;
+        windowClass.lpfnWndProc = ::DefWindowProcA;
+        windowClass.hInstance = instance;
+        windowClass.lpszClassName = kWindowClass;
+        ::RegisterClassA(&windowClass);  // fails harmlessly when a context before registered it
+        m_window = ::CreateWindowExA(0, kWindowClass, "hx offscreen", WS_POPUP, 0, 0, 1, 1, nullptr, nullptr,
+                                     instance, nullptr);
+        m_dc = m_window ? ::GetDC(m_window) : nullptr;
+        if (!m_dc) {
+            error = "cannot make a window for a context";
+            return false;
+        }
+        PIXELFORMATDESCRIPTOR pixels{};
+        pixels.nSize = sizeof pixels;
+        pixels.nVersion = 1;
+        pixels.dwFlags = PFD_DRAW_TO_WINDOW | PFD_SUPPORT_OPENGL;
+        pixels.iPixelType = PFD_TYPE_RGBA;
+        pixels.cColorBits = 24;
+        pixels.cDepthBits = 24;
+        pixels.iLayerType = PFD_MAIN_PLANE;
+        const int format = ::ChoosePixelFormat(m_dc, &pixels);
+        if (format == 0 || !::SetPixelFormat(m_dc, format, &pixels)) {
+            error = "no OpenGL pixel format";
+            return false;
+        }
+        m_context = ::wglCreateContext(m_dc);
+        if (!m_context || !::wglMakeCurrent(m_dc, m_context)) {
+            error = "cannot make a WGL context current";
+            return false;
+        }
+        if (glewInit() != GLEW_OK || !glGenFramebuffers) {
+            error = "OpenGL has no framebuffer objects";
+            return false;
+        }
+        glGenFramebuffers(1, &m_framebuffer);
+        glBindFramebuffer(GL_FRAMEBUFFER, m_framebuffer);
+        glGenRenderbuffers(2, m_renderbuffers);
+        glBindRenderbuffer(GL_RENDERBUFFER, m_renderbuffers[0]);
+        glRenderbufferStorage(GL_RENDERBUFFER, GL_RGB8, width, height);
+        glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, m_renderbuffers[0]);
+        glBindRenderbuffer(GL_RENDERBUFFER, m_renderbuffers[1]);
+        glRenderbufferStorage(GL_RENDERBUFFER, GL_DEPTH24_STENCIL8, width, height);
+        glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_STENCIL_ATTACHMENT, GL_RENDERBUFFER, m_renderbuffers[1]);
+        if (glCheckFramebufferStatus(GL_FRAMEBUFFER) != GL_FRAMEBUFFER_COMPLETE) {
+            error = "the framebuffer object is not complete";
+            return false;
+        }
+        return true;
+    }
+
+private:
+    HWND m_window = nullptr;
+    HDC m_dc = nullptr;
+    HGLRC m_context = nullptr;
+    GLuint m_framebuffer = 0;
+    GLuint m_renderbuffers[2] = {0, 0};
+};
+
+#else
 
 class GlxSurface final : public OffscreenGl::Surface {
 public:
@@ -143,9 +238,19 @@ private:
     EGLContext m_context = EGL_NO_CONTEXT;
 };
 
+#endif
+
 }  // namespace
 
 OffscreenGl::OffscreenGl(int width, int height) : m_width(width), m_height(height) {
+#if defined(_WIN32)
+    std::string wglError;
+    if (auto wgl = std::make_unique<WglSurface>(); wgl->Create(width, height, wglError)) {
+        m_surface = std::move(wgl);
+        return;
+    }
+    m_error = "WGL: " + wglError;
+#else
     std::string glxError, eglError;
     if (auto glx = std::make_unique<GlxSurface>(); glx->Create(width, height, glxError)) {
         m_surface = std::move(glx);
@@ -156,6 +261,7 @@ OffscreenGl::OffscreenGl(int width, int height) : m_width(width), m_height(heigh
         return;
     }
     m_error = "GLX: " + glxError + "; EGL: " + eglError;
+#endif
 }
 
 OffscreenGl::~OffscreenGl() = default;

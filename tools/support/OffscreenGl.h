@@ -1,8 +1,9 @@
 // An OpenGL context that draws into an invisible surface of a fixed size,
 // for hxhost and the tests alike: a GLX pbuffer when an X display is
 // reachable (Xvfb under the tests), otherwise an EGL pbuffer on Mesa's
-// surfaceless platform (no display at all). It is current on the creating
-// thread for as long as the object lives.
+// surfaceless platform (no display at all); on Windows a WGL context drawing
+// into a framebuffer object (under wine: an X display is needed). It is
+// current on the creating thread for as long as the object lives.
 #pragma once
 
 #include <cstdint>
@@ -21,7 +22,7 @@ public:
 
     // Empty when the context is current, otherwise why there is none.
     const std::string& Error() const { return m_error; }
-    const char* Backend() const;  // "GLX", "EGL surfaceless" or "none"
+    const char* Backend() const;  // "GLX", "EGL surfaceless", "WGL" or "none"
     int Width() const { return m_width; }
     int Height() const { return m_height; }
     // Leaves this thread with no current context, and makes this one current again.

@@ -1,7 +1,5 @@
 #include "WavWriter.h"
 
-#include <fcntl.h>
-#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -10,6 +8,7 @@
 #include <vector>
 
 #include "LittleEndian.h"
+#include "OutputFiles.h"
 
 namespace hxtool {
 namespace {
@@ -81,7 +80,7 @@ std::string WavWriter::Open(const std::string& path, int channels, int sampleRat
     m_path = path;
     m_channels = channels;
     m_dataBytes = 0;
-    const int fd = open(path.c_str(), O_WRONLY | O_CREAT | O_NOFOLLOW | O_CLOEXEC, 0644);
+    const int fd = open(path.c_str(), O_WRONLY | O_CREAT | kOutputOpenFlags, 0644);
     if (fd < 0) return "cannot write " + path + ": " + std::strerror(errno);
     struct stat st {};
     if (fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
