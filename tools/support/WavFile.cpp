@@ -141,7 +141,10 @@ std::string ReadWav(const std::string& path, WavData& wav) {
             return "";
         }
         if (size == 0xFFFFFFFFu) break;
-        pos = body + size + (size & 1);
+        // In 64 bits: a size near 2^32 would wrap a 32-bit position back.
+        const std::uint64_t next = std::uint64_t{body} + size + (size & 1);
+        if (next > bytes.size()) break;
+        pos = static_cast<std::size_t>(next);
     }
     return path + " has no data chunk";
 }
@@ -165,8 +168,10 @@ double WavSecondsWritten(const std::string& path) {
             return static_cast<double>((size - (pos + 8)) / block) / rate;
         }
         if (chunk == 0xFFFFFFFFu) break;
-        // In the position's width: 8 + a chunk size near 2^32 wraps to 0 in 32 bits.
-        pos += 8 + static_cast<std::size_t>(chunk) + (chunk & 1);
+        // In 64 bits: 8 + a chunk size near 2^32 wraps to 0 in a 32-bit position.
+        const std::uint64_t next = std::uint64_t{pos} + 8 + chunk + (chunk & 1);
+        if (next > head.size()) break;
+        pos = static_cast<std::size_t>(next);
     }
     return -1;
 }
