@@ -20,7 +20,7 @@ source=$(cd "$(dirname "$0")/.." && pwd)
 rm -rf "$out" && mkdir -p "$out/profiles"
 # One file per process and module: tests run side by side, and the library
 # is instrumented apart from the programs that load it.
-export LLVM_PROFILE_FILE="$out/profiles/%p-%b.profraw"
+export LLVM_PROFILE_FILE="$out/profiles/%p-%m.profraw"
 
 echo "== coverage: test suite"
 (cd "$tree" && xvfb-run -a -s "-screen 0 1280x1024x24 -nolisten tcp -noreset" \
