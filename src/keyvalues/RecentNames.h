@@ -10,6 +10,7 @@
 #include <cstring>
 
 #include "keyvalues/KeySymbol.h"
+#include "keyvalues/WordLoads.h"
 
 namespace hx {
 
@@ -45,24 +46,6 @@ private:
         KeySymbol caseBlind = InvalidKeySymbol;
     };
 
-    // Up to 8 bytes without reading past them: overlapping fixed-size loads
-    // (a byte covered twice lands at the same place both times).
-    static std::uint64_t LoadUpTo8(const char* p, std::size_t n) {
-        if (n == 0) return 0;
-        if (n >= 8) {
-            std::uint64_t w;
-            std::memcpy(&w, p, 8);
-            return w;
-        }
-        if (n >= 4) {
-            std::uint32_t first, last;
-            std::memcpy(&first, p, 4);
-            std::memcpy(&last, p + n - 4, 4);
-            return first | (static_cast<std::uint64_t>(last) << (8 * (n - 4)));
-        }
-        auto byte = [p](std::size_t i) { return static_cast<std::uint64_t>(static_cast<unsigned char>(p[i])); };
-        return byte(0) | (byte(n / 2) << (8 * (n / 2))) | (byte(n - 1) << (8 * (n - 1)));
-    }
     static Words Load(const char* name, std::size_t length) {
         Words w;
         w.low = LoadUpTo8(name, length < 8 ? length : 8);

@@ -11,6 +11,8 @@
 #include <utility>
 #include <vector>
 
+#include "keyvalues/WordLoads.h"
+
 namespace hx {
 
 namespace name_hash {
@@ -25,27 +27,6 @@ inline std::uint64_t FoldWord(std::uint64_t x) {
     std::uint64_t aboveZ = low7 + (0x80 - 'Z' - 1) * kOnes;
     std::uint64_t upper = atLeastA & ~aboveZ & ~x & kHighBits;
     return x | (upper >> 2);
-}
-
-inline std::uint64_t LoadWord(const char* p) {
-    std::uint64_t w;
-    std::memcpy(&w, p, sizeof w);
-    return w;
-}
-
-// The last n bytes (1 to 7) of a name, zero-extended, without reading past
-// them: overlapping fixed-size loads (a byte covered twice lands at the same
-// place both times). A variable-length copy would go through memory byte by
-// byte and stall the load that follows.
-inline std::uint64_t LoadTail(const char* p, std::size_t n) {
-    if (n >= 4) {
-        std::uint32_t first, last;
-        std::memcpy(&first, p, 4);
-        std::memcpy(&last, p + n - 4, 4);
-        return first | (static_cast<std::uint64_t>(last) << (8 * (n - 4)));
-    }
-    auto byte = [p](std::size_t i) { return static_cast<std::uint64_t>(static_cast<unsigned char>(p[i])); };
-    return byte(0) | (byte(n / 2) << (8 * (n / 2))) | (byte(n - 1) << (8 * (n - 1)));
 }
 
 template <bool FoldCase>
