@@ -2,9 +2,6 @@
 // and a scene that loads runs its timeline for up to two seconds of frames
 // against the library, through the game the sound targets play, with an
 // overlay that takes the shapes (not drawn: fuzz_overlay draws).
-#include <sys/mman.h>
-#include <unistd.h>
-
 #include <algorithm>
 #include <cmath>
 #include <cstddef>
@@ -17,6 +14,7 @@
 #include "ScenePlayer.h"
 #include "overlay/DebugOverlay.h"
 #include "soundgame/FuzzSoundGame.h"
+#include "support/InputFile.h"
 
 namespace {
 
@@ -33,8 +31,7 @@ const char kScript[] = R"("sounds"
     }
 })";
 
-int g_File = -1;
-std::string g_Path;
+hxfuzz::InputFile* g_Input = nullptr;
 hx::CDebugOverlay* g_Overlay = nullptr;
 
 }  // namespace
@@ -45,22 +42,16 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
     for (ISoundSystem* side : {game.Server(), game.Client()}) side->LoadScripts(true);
     game.ForgetHostLogs();
     g_Overlay = new hx::CDebugOverlay;
-    g_File = memfd_create("scene", 0);
-    if (g_File < 0) {
-        std::perror("memfd_create");
-        std::abort();
-    }
-    g_Path = "/proc/self/fd/" + std::to_string(g_File);
+    g_Input = new hxfuzz::InputFile("scene");
     return 0;
 }
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-    if (ftruncate(g_File, 0) != 0 || pwrite(g_File, data, size, 0) != static_cast<ssize_t>(size))
-        std::abort();
+    g_Input->Write(data, size);
     auto& game = hxfuzz::SoundGame::Get();
     game.BeginInput(data, size);
     hxhost::Scene scene;
-    const std::string problems = hxhost::LoadScene(g_Path, scene);
+    const std::string problems = hxhost::LoadScene(g_Input->Path(), scene);
     if (problems.empty()) {
         // The scene's added scripts are left out: adding one stays for every later input.
         hxhost::ScenePlayer player(scene, *game.Server(), *game.Client(), *g_Overlay, game.Host());

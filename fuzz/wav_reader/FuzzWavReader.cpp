@@ -2,9 +2,6 @@
 // itself, held in memory (a memfd opened by its /proc path), then every
 // figure the reader's users take from a WAV is computed over what it read,
 // and the writer's progress reader runs over the same bytes.
-#include <sys/mman.h>
-#include <unistd.h>
-
 #include <cmath>
 #include <cstddef>
 #include <cstdint>
@@ -13,30 +10,24 @@
 #include <string>
 
 #include "WavFile.h"
+#include "support/InputFile.h"
 
 namespace {
 
-int g_File = -1;
-std::string g_Path;
+hxfuzz::InputFile* g_Input = nullptr;
 
 }  // namespace
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
-    g_File = memfd_create("wav", 0);
-    if (g_File < 0) {
-        std::perror("memfd_create");
-        std::abort();
-    }
-    g_Path = "/proc/self/fd/" + std::to_string(g_File);
+    g_Input = new hxfuzz::InputFile("wav");
     return 0;
 }
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-    if (ftruncate(g_File, 0) != 0 || pwrite(g_File, data, size, 0) != static_cast<ssize_t>(size))
-        std::abort();
+    g_Input->Write(data, size);
 
     hxtool::WavData wav;
-    const std::string error = hxtool::ReadWav(g_Path, wav);
+    const std::string error = hxtool::ReadWav(g_Input->Path(), wav);
     if (error.empty()) {
         if (wav.channels <= 0 || wav.sampleRate <= 0) __builtin_trap();
         if (wav.samples.size() % static_cast<std::size_t>(wav.channels) != 0) __builtin_trap();
@@ -52,6 +43,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         (void)wav.Regions(0.05f, 64, 16);
         if (wav.Frames() > 0) (void)wav.Sample(wav.Frames() - 1, wav.channels - 1);
     }
-    (void)hxtool::WavSecondsWritten(g_Path);
+    (void)hxtool::WavSecondsWritten(g_Input->Path());
     return 0;
 }
