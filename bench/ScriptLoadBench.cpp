@@ -25,6 +25,7 @@
 #include <string>
 
 #include "BenchRatio.h"
+#include "BenchSoundGame.h"
 #include "FreshStringTable.h"
 #include "HostSimulator.h"
 #include "SoundScriptCorpus.h"
@@ -42,29 +43,10 @@ namespace {
 
 constexpr int kRuns = 9;
 
-struct LoadBench {
-    std::string gameDir;
+struct LoadBench : hxbench::BenchSoundGame {
     std::string withoutClipsDir;  // the same game, its definitions without clips
-    std::unique_ptr<hx::CSoundSystem> server;
-    std::unique_ptr<hx::CSoundSystemClient> client;
-    // Keeps the audio device open between benchmarks, as a running game's
-    // voices do.
-    std::unique_ptr<sf::SoundBuffer> keepDeviceOpen;
 
-    // The module objects the sound systems need; other benchmarks in this
-    // program may have torn them down or pointed the host elsewhere.
-    void Prepare() {
-        auto& host = hxsim::HostSimulator::Get();
-        static hx::KeyValuesRuntime keyValues;
-        hxbench::FreshStringTable();
-        if (!hx::g_SoundBufferCache.Live()) hx::g_SoundBufferCache.Construct();
-        host.SetGameDirectory(gameDir);
-        hx::CHXShared shared;
-        shared.ConnectConsole(host.ConsoleTable());
-        shared.ConnectServerEngine(host.ServerTable());
-        shared.ConnectClientEngine(host.ClientTable());
-        host.ClearPrints();
-    }
+    LoadBench() { freshStringTable = true; }
 };
 
 bool Build(LoadBench& b) {
@@ -87,14 +69,7 @@ bool Build(LoadBench& b) {
         << withoutClips.script;
     std::string defaultClip = b.withoutClipsDir + "/sound/" + hx::kDefaultClip;
     if (!fs::exists(defaultClip) && !hxtest::MakeTone(defaultClip, tone)) return false;
-    auto& host = hxsim::HostSimulator::Get();
-    if (!host.LoadFileSystemModule(HX_BENCH_FILESYSTEM_PATH)) return false;
-    b.Prepare();
-    if (!hx::fs::LoadFileSystem()) return false;
-    b.keepDeviceOpen = std::make_unique<sf::SoundBuffer>();
-    b.server = std::make_unique<hx::CSoundSystem>();
-    b.client = std::make_unique<hx::CSoundSystemClient>();
-    return true;
+    return b.Start(HX_BENCH_FILESYSTEM_PATH);
 }
 
 LoadBench* Bench(benchmark::State& state) {

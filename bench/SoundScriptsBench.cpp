@@ -43,6 +43,7 @@
 #endif
 
 #include "BenchRatio.h"
+#include "BenchSoundGame.h"
 #include "HostSimulator.h"
 #include "hostlink/CHXShared.h"
 #include "hostlink/HostFileSystem.h"
@@ -66,33 +67,12 @@ double Seconds(Clock::time_point since) {
     return std::chrono::duration<double>(Clock::now() - since).count();
 }
 
-struct SoundBench {
-    std::string gameDir;
+struct SoundBench : hxbench::BenchSoundGame {
     std::vector<std::string> clipNames;   // the 200 files as the script names them
     std::vector<std::string> clipPaths;   // their full paths
     std::vector<int> clipReferences;      // file of every clip reference, in load order
     std::vector<std::string> definitionNames;  // in script order
     std::vector<std::string> lookupNames;      // the same, shuffled
-    std::unique_ptr<hx::CSoundSystem> server;
-    std::unique_ptr<hx::CSoundSystemClient> client;
-    // The audio library closes its device when its last object goes and
-    // starts from scratch when the next one comes; a running game always has
-    // its voices, so the device stays open here too.
-    std::unique_ptr<sf::SoundBuffer> keepDeviceOpen;
-
-    // The module objects the sound systems need, built as the module does;
-    // other benchmarks in this program may have torn them down.
-    void Prepare() {
-        auto& host = hxsim::HostSimulator::Get();
-        static hx::KeyValuesRuntime keyValues;
-        if (!hx::g_SoundBufferCache.Live()) hx::g_SoundBufferCache.Construct();
-        host.SetGameDirectory(gameDir);
-        hx::CHXShared shared;
-        shared.ConnectConsole(host.ConsoleTable());
-        shared.ConnectServerEngine(host.ServerTable());
-        shared.ConnectClientEngine(host.ClientTable());
-        host.ClearPrints();
-    }
 
     void FreshClient() {
         client.reset();
@@ -174,14 +154,7 @@ bool Build(SoundBench& b) {
     b.definitionNames = b.lookupNames;
     std::shuffle(b.lookupNames.begin(), b.lookupNames.end(), random);
 
-    auto& host = hxsim::HostSimulator::Get();
-    if (!host.LoadFileSystemModule(HX_BENCH_FILESYSTEM_PATH)) return false;
-    b.Prepare();
-    if (!hx::fs::LoadFileSystem()) return false;
-    b.keepDeviceOpen = std::make_unique<sf::SoundBuffer>();
-    b.server = std::make_unique<hx::CSoundSystem>();
-    b.client = std::make_unique<hx::CSoundSystemClient>();
-    return true;
+    return b.Start(HX_BENCH_FILESYSTEM_PATH);
 }
 
 SoundBench* Bench(benchmark::State& state) {
