@@ -1,9 +1,12 @@
 // main() of every gtest program. OpenAL without a driver set probes for
 // sound servers and then misbehaves quietly, so tests always name one: the
 // null driver, unless the test chose a driver or a configuration file.
+// It ends only once its threads have started (see ThreadStarts.h).
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+
+#include "support/ThreadStarts.h"
 
 int main(int argc, char** argv) {
     if (!std::getenv("ALSOFT_DRIVERS") && !std::getenv("ALSOFT_CONF")) {
@@ -14,5 +17,7 @@ int main(int argc, char** argv) {
 #endif
     }
     ::testing::InitGoogleTest(&argc, argv);
-    return RUN_ALL_TESTS();
+    const int result = RUN_ALL_TESTS();
+    hxtest::WaitForThreadsToStart();
+    return result;
 }

@@ -11,11 +11,3 @@ set(HX_WINDOWS_SKIPPED_sound_clip_cache_test
     ClipLoading.DecodingAheadOnWorkersLoadsExactlyWhatOneThreadLoads
     # Windows file names ignore letter case: the two paths name one file.
     SoundClipCache.PathsDifferingInLetterCaseAreTwoEntries)
-
-# Under wine, when several of these run at once, a process of this program
-# sometimes dies of a segmentation fault in wine's own exit path after all its
-# cases have passed: every case loads the DLL and the client's clips, so the
-# audio device is torn down at ExitProcess. Left out until that exit is
-# understood; the numbering and reloading are still checked on both Linux
-# targets, and the MSVC-layout caller loads scripts on both sides of the DLL.
-set(HX_WINDOWS_SKIPPED_sound_script_numbering_test "*")
