@@ -9,6 +9,7 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <limits>
 #include <sstream>
 #include <vector>
 
@@ -42,15 +43,20 @@ std::uint64_t Fnv(std::uint64_t hash, const void* data, std::size_t size) {
 
 SoundGame* g_Game = nullptr;  // set first thing in the constructor
 
-// Formats every line, so a bad argument shows up, and keeps it only when the
-// inputs' results are being logged.
+// Formats every line, so a bad argument shows up (the sanitizers check every
+// argument the format reads), and keeps it only when the inputs' results are
+// being logged; otherwise the text goes nowhere.
 void ConsolePrint(const char* format, ...) {
-    char line[4096];
     va_list args;
     va_start(args, format);
-    std::vsnprintf(line, sizeof line, format, args);
+    if (g_Game->LoggingInputs()) {
+        char line[4096];
+        std::vsnprintf(line, sizeof line, format, args);
+        g_Game->AddPrint(line);
+    } else {
+        std::vsnprintf(nullptr, 0, format, args);
+    }
     va_end(args);
-    if (g_Game->LoggingInputs()) g_Game->AddPrint(line);
 }
 
 [[noreturn]] void SetupFailed(const std::string& what) {
@@ -111,6 +117,46 @@ void Convert(const std::string& from, const std::string& to) {
     std::string command = "sox -q '" + from + "' '" + to + "' 2>/dev/null";
     if (std::system(command.c_str()) != 0) SetupFailed("sox could not write " + to);
 }
+
+// The state's fields as text, for the report of a difference.
+class StateText {
+public:
+    void Field(const char* label, double value) { m_out << label << ' ' << value << ' '; }
+    void Record(const char* label, int key, const void* data, std::size_t size) {
+        m_out << label << ' ' << key << ':' << std::hex << Fnv(kFnvStart, data, size) << std::dec << ' ';
+    }
+    std::string Text() const { return m_out.str(); }
+
+private:
+    std::ostringstream m_out;
+};
+
+// The same fields as bytes, each behind its label's address, so that two
+// states compare with one memcmp and no formatting. Stricter than the text:
+// a record is compared whole, a number to its last bit (-0 as 0, every NaN
+// as one).
+class StateBytes {
+public:
+    explicit StateBytes(std::vector<unsigned char>& out) : m_out(out) { m_out.clear(); }
+    void Field(const char* label, double value) {
+        if (value == 0.0) value = 0.0;
+        if (value != value) value = std::numeric_limits<double>::quiet_NaN();
+        Put(&label, sizeof label);
+        Put(&value, sizeof value);
+    }
+    void Record(const char* label, int key, const void* data, std::size_t size) {
+        Put(&label, sizeof label);
+        Put(&key, sizeof key);
+        Put(data, size);
+    }
+
+private:
+    void Put(const void* data, std::size_t size) {
+        const auto* bytes = static_cast<const unsigned char*>(data);
+        m_out.insert(m_out.end(), bytes, bytes + size);
+    }
+    std::vector<unsigned char>& m_out;
+};
 
 }  // namespace
 
@@ -206,7 +252,9 @@ SoundGame::SoundGame() {
     host.SetEntity(9, -2000, 500, 30, 8);
     ForgetHostLogs();
     Reset();
-    m_stateAfterSetUp = StateAfterReset();
+    m_stateTextAfterSetUp = StateAfterReset();
+    StateBytes bytes(m_stateAfterSetUp);
+    VisitState(bytes);
     if (const char* log = std::getenv("HX_FUZZ_ORDER_LOG")) {
         m_orderLog = std::fopen(log, "a");
         if (!m_orderLog) SetupFailed(std::string("cannot write ") + log);
@@ -223,10 +271,11 @@ void SoundGame::EndInput() {
     Host().Pump();
     const std::uint64_t output = m_orderLog ? OutputHash() : 0;
     Reset();
-    const std::string state = StateAfterReset();
-    if (state != m_stateAfterSetUp) {
+    StateBytes bytes(m_state);
+    VisitState(bytes);
+    if (m_state != m_stateAfterSetUp) {
         std::fprintf(stderr, "the reset left state behind:\n  after set-up: %s\n  now:          %s\n",
-                     m_stateAfterSetUp.c_str(), state.c_str());
+                     m_stateTextAfterSetUp.c_str(), StateAfterReset().c_str());
         __builtin_trap();
     }
     if (m_orderLog) {
@@ -323,26 +372,36 @@ void SoundGame::Reset() {
 }
 
 // Everything a later input could see of what an earlier one did.
-std::string SoundGame::StateAfterReset() {
-    std::ostringstream out;
-    out << "entries " << m_clientObject->PlayingVoices().size() << " playing";
+template <class Out>
+void SoundGame::VisitState(Out& out) {
+    out.Field("entries playing", static_cast<double>(m_clientObject->PlayingVoices().size()));
     const hx::VoicePool& pool = m_clientObject->Voices();
     for (int slot = 0; slot < pool.Size(); ++slot)
-        if (pool.At(slot).Status() != hx::audio::PlayStatus::Stopped) out << " voice " << slot;
+        if (pool.At(slot).Status() != hx::audio::PlayStatus::Stopped) out.Field("| voice not stopped", slot);
     for (int track = 0; track < hx::kMusicTracks; ++track) {
         const hx::MusicTrackState state = m_clientObject->MusicTrack(track);
-        out << " | track " << track << " status " << (state.player ? static_cast<int>(state.player->Status()) : -1)
-            << " fade " << state.fade << " goal " << state.goalVolume << " clock " << state.lastUpdate;
+        out.Field("| track", track);
+        out.Field("status", state.player ? static_cast<int>(state.player->Status()) : -1);
+        out.Field("fade", state.fade);
+        out.Field("goal", state.goalVolume);
+        out.Field("clock", state.lastUpdate);
     }
     const float* listener = m_clientObject->ListenerOrigin();
-    out << " | local variant " << m_clientObject->PrefersLocalVariant() << " listener " << listener[0]
-        << ' ' << listener[1] << ' ' << listener[2] << " local entity " << m_clientObject->LocalEntity()
-        << " | time " << Host().Time() << " entities";
-    for (int entity = 0; entity < kEntityIndices; ++entity) {
-        const void* record = Host().EntityRecord(entity);
-        if (record) out << ' ' << entity << ':' << std::hex << Fnv(kFnvStart, record, hx::host::kEntityRecordSize) << std::dec;
-    }
-    return out.str();
+    out.Field("| local variant", m_clientObject->PrefersLocalVariant());
+    out.Field("listener x", listener[0]);
+    out.Field("y", listener[1]);
+    out.Field("z", listener[2]);
+    out.Field("local entity", m_clientObject->LocalEntity());
+    out.Field("| time", Host().Time());
+    for (int entity = 0; entity < kEntityIndices; ++entity)
+        if (const void* record = Host().EntityRecord(entity))
+            out.Record("entity", entity, record, hx::host::kEntityRecordSize);
+}
+
+std::string SoundGame::StateAfterReset() {
+    StateText text;
+    VisitState(text);
+    return text.Text();
 }
 
 void SoundGame::ForgetHostLogs() {

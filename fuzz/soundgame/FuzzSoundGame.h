@@ -11,6 +11,7 @@
 #include <cstdio>
 #include <string>
 #include <utility>
+#include <vector>
 
 #include "HostSimulator.h"
 #include "hostlink/HostTables.h"
@@ -64,6 +65,8 @@ private:
     SoundGame();
     void MakeFiles();
     void Reset();
+    template <class Out>
+    void VisitState(Out& out);
     std::string StateAfterReset();
     std::uint64_t OutputHash();
 
@@ -74,7 +77,9 @@ private:
     ISoundSystem* m_server = nullptr;
     ISoundSystem* m_client = nullptr;
     hx::CSoundSystemClient* m_clientObject = nullptr;
-    std::string m_stateAfterSetUp;
+    std::vector<unsigned char> m_stateAfterSetUp;  // compared on every input
+    std::vector<unsigned char> m_state;
+    std::string m_stateTextAfterSetUp;  // for the report of a difference
     std::uint64_t m_inputHash = 0;
     std::uint64_t m_inputs = 0;
     std::FILE* m_orderLog = nullptr;

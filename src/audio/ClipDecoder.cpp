@@ -23,7 +23,10 @@ bool ClipFile::Decode(DecodedSamples& out) {
     const std::uint64_t claimed = m_reader.SampleCount();
     std::vector<std::int16_t>& samples = out.samples;
     samples.clear();
-    samples.reserve(static_cast<std::size_t>(std::min(claimed, kReserveLimit)));
+    // The header is trusted with a large array only once the file has filled
+    // a first step: a broken file claiming billions of samples then costs
+    // one step's array, not the reserve limit's, at every load that tries it.
+    samples.reserve(static_cast<std::size_t>(std::min(claimed, kDecodeStep)));
     while (samples.size() < claimed) {
         const std::size_t have = samples.size();
         const std::uint64_t want = std::min(kDecodeStep, claimed - have);
@@ -31,6 +34,8 @@ bool ClipFile::Decode(DecodedSamples& out) {
         const std::uint64_t read = m_reader.Read(samples.data() + have, want);
         samples.resize(have + static_cast<std::size_t>(read));
         if (read == 0) break;
+        if (have == 0 && read == want && claimed > want)
+            samples.reserve(static_cast<std::size_t>(std::min(claimed, kReserveLimit)));
     }
     out.channelCount = m_reader.ChannelCount();
     out.sampleRate = m_reader.SampleRate();

@@ -24,6 +24,8 @@ std::size_t PageSize();
 // library's readers never return on a directory or a FIFO, so files that
 // are opened by path directly are checked with this first.
 bool IsRegularFile(const char* path);
+// The same check, with the file's size in bytes when it passes.
+bool RegularFileSize(const char* path, std::uint64_t& size);
 
 // Monotonic high-resolution counter and its ticks per second.
 std::int64_t HighResCounter();

@@ -4,11 +4,18 @@
 #include <memory>
 #include <system_error>
 
+#include "platform/Platform.h"
+
 namespace hx {
 
+// Asked once: the C library reads the count from the system's files on every
+// call, which cost a script load more than its parse of a small script.
 unsigned DecodeThreadsForThisMachine() {
-    const unsigned hardware = std::thread::hardware_concurrency();
-    return hardware <= 1 ? 0 : std::min(hardware - 1, kMaxDecodeThreads);
+    static const unsigned threads = [] {
+        const unsigned hardware = std::thread::hardware_concurrency();
+        return hardware <= 1 ? 0 : std::min(hardware - 1, kMaxDecodeThreads);
+    }();
+    return threads;
 }
 
 ClipDecodeAhead::ClipDecodeAhead(unsigned threads) : m_threadCount(threads) {}
@@ -23,7 +30,12 @@ ClipDecodeAhead::~ClipDecodeAhead() {
 }
 
 void ClipDecodeAhead::Queue(const std::string& fullPath) {
-    if (!m_byPath.try_emplace(fullPath, m_jobs.size()).second) return;
+    auto [it, added] = m_byPath.try_emplace(fullPath, kNotQueued);
+    if (!added) return;
+    std::uint64_t size = 0;
+    if (!platform::RegularFileSize(fullPath.c_str(), size)) return;
+    it->second = m_jobs.size();
+    m_queuedBytes += size;
     {
         std::lock_guard<std::mutex> lock(m_mutex);
         m_jobs.emplace_back().path = fullPath;
@@ -32,10 +44,14 @@ void ClipDecodeAhead::Queue(const std::string& fullPath) {
 }
 
 void ClipDecodeAhead::Start() {
-    if (!m_threads.empty() || m_jobs.size() < 2) return;
-    audio::PrepareFileReaders();  // before any worker opens a file
+    if (m_jobs.size() < 2) return;
+    const std::uint64_t byBytes = m_queuedBytes / kQueuedBytesPerWorker;
+    const std::size_t wanted = static_cast<std::size_t>(
+        std::min<std::uint64_t>({m_threadCount, m_jobs.size(), byBytes}));
+    if (m_threads.size() >= wanted) return;
+    if (m_threads.empty()) audio::PrepareFileReaders();  // before any worker opens a file
     try {
-        while (m_threads.size() < m_threadCount) m_threads.emplace_back([this] { Work(); });
+        while (m_threads.size() < wanted) m_threads.emplace_back([this] { Work(); });
     } catch (const std::system_error&) {
         // Fewer workers, or none: the loading thread loads what they leave.
     }
@@ -86,7 +102,7 @@ void ClipDecodeAhead::Work() {
 
 bool ClipDecodeAhead::Take(const std::string& fullPath, audio::DecodedSamples& out) {
     auto it = m_byPath.find(fullPath);
-    if (it == m_byPath.end()) return false;
+    if (it == m_byPath.end() || it->second == kNotQueued) return false;
     Job& job = m_jobs[it->second];
     if (job.taken) return false;
     job.taken = true;

@@ -11,6 +11,7 @@
 
 #include <condition_variable>
 #include <cstddef>
+#include <cstdint>
 #include <deque>
 #include <mutex>
 #include <string>
@@ -27,6 +28,10 @@ namespace hx {
 // yet taken.
 inline constexpr unsigned kMaxDecodeThreads = 4;
 inline constexpr std::size_t kDecodeAheadBytes = 64u << 20;
+// One worker for each this many bytes of queued files: starting and joining
+// a thread costs more than decoding a few small files on the loading thread
+// (a reload queues only the files that failed before, mostly tiny or absent).
+inline constexpr std::uint64_t kQueuedBytesPerWorker = 16u << 10;
 
 // Workers for this machine: one fewer than its hardware threads, at most
 // kMaxDecodeThreads; 0 on a single core.
@@ -39,11 +44,15 @@ public:
     ClipDecodeAhead(const ClipDecodeAhead&) = delete;
     ClipDecodeAhead& operator=(const ClipDecodeAhead&) = delete;
 
-    // Queues a full path unless it was queued before. Loading thread only, as
-    // is everything below.
+    // Queues a full path unless it was queued before, or it is not a regular
+    // file (the caller's own load fails on it at once). Loading thread only,
+    // as is everything below.
     void Queue(const std::string& fullPath);
-    // Starts the workers once more than one file is queued.
+    // Once more than one file is queued, starts workers up to one for each
+    // kQueuedBytesPerWorker queued, no more than files queued or the count
+    // this was made with.
     void Start();
+    unsigned Workers() const { return static_cast<unsigned>(m_threads.size()); }
 
     // The first time a queued path is asked for: true with its samples,
     // waiting for the worker that decodes them. False otherwise (not queued,
@@ -72,7 +81,11 @@ private:
 
     const unsigned m_threadCount;
     std::vector<std::thread> m_threads;
-    std::unordered_map<std::string, std::size_t> m_byPath;  // loading thread only
+    // Loading thread only: each path asked to queue, with its job (kNotQueued
+    // for a path that is not a regular file), and the bytes of the files queued.
+    static constexpr std::size_t kNotQueued = static_cast<std::size_t>(-1);
+    std::unordered_map<std::string, std::size_t> m_byPath;
+    std::uint64_t m_queuedBytes = 0;
     std::mutex m_audioErrors;
 
     // Guarded by m_mutex: the job list (appended by the loading thread), the

@@ -78,6 +78,8 @@ private:
 ClipLoader::ClipLoader(unsigned decodeThreads) : m_decodeThreads(decodeThreads) {}
 ClipLoader::~ClipLoader() = default;
 
+unsigned ClipLoader::DecodeWorkers() const { return m_ahead ? m_ahead->Workers() : 0; }
+
 void ClipLoader::Reached(KeyValues* definition, const DefinitionKeySymbols& symbols) {
     if (definition != m_expectedNext || !definition) m_blockQueued = false;  // a new block
     m_current = definition;

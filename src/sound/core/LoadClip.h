@@ -62,6 +62,9 @@ public:
     // The same load, telling what happened in result. The audio library's
     // messages still reach its error output.
     std::unique_ptr<SoundClip> Load(const char* name, ClipLoadResult& result);
+    // The worker threads started so far (none while what is left to decode
+    // is little or nothing: see ClipDecodeAhead::Start).
+    unsigned DecodeWorkers() const;
 
 private:
     void QueueRestOfBlock();

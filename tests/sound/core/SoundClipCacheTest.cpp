@@ -22,6 +22,7 @@
 #include "audio/SampleBuffer.h"
 #include "audio/Voice.h"
 #include "sound/client/MusicTracks.h"
+#include "sound/core/ClipDecodeAhead.h"
 #include "sound/core/LoadClip.h"
 #include "sound/core/SoundScripts.h"
 #include "support/SoundClientFixture.h"
@@ -198,8 +199,9 @@ protected:
         std::vector<std::string> names;
         const char* extensions[] = {".wav", ".flac", ".ogg"};
         for (int i = 0; i < 18; ++i) {
+            // Long enough that four workers start (one per 16 KiB queued).
             hxtest::Tone tone{static_cast<hxtest::AudioFormat>(i % 3), i % 4 == 0 ? 2 : 1, 22050,
-                              0.02 + 0.01 * (i % 5), 300.0 + 40.0 * i};
+                              0.2 + 0.05 * (i % 5), 300.0 + 40.0 * i};
             names.push_back("fx/clip" + std::to_string(i) + extensions[i % 3]);
             EXPECT_TRUE(game.Tone(names.back(), tone));
         }
@@ -240,9 +242,11 @@ protected:
     }
 
     // One load through the definition parse with a loader of the given
-    // threads, from an empty cache.
-    LoadOutcome LoadWith(unsigned threads, const std::vector<std::string>& names) {
-        hx::g_SoundBufferCache.Construct();
+    // threads, from an empty cache unless told to keep it; workers tells how
+    // many it started.
+    LoadOutcome LoadWith(unsigned threads, const std::vector<std::string>& names,
+                         unsigned* workers = nullptr, bool keepCache = false) {
+        if (!keepCache) hx::g_SoundBufferCache.Construct();
         host().ClearPrints();
         std::ostringstream audioMessages;
         std::streambuf* previous = hx::audio::RedirectLibraryMessages(audioMessages.rdbuf());
@@ -257,6 +261,7 @@ protected:
             hx::WalkSoundScripts(scripts, options, [&](SoundIndex, hx::KeyValues* node, hx::KeyValues* attn) {
                 definitions.push_back(hx::BuildSoundDefinition(node, attn, symbols, clips));
             });
+            if (workers) *workers = clips.DecodeWorkers();
         }
         hx::audio::RedirectLibraryMessages(previous);
         LoadOutcome outcome{host().Prints(), audioMessages.str(), {}, {}};
@@ -279,7 +284,9 @@ TEST_F(ClipLoading, DecodingAheadOnWorkersLoadsExactlyWhatOneThreadLoads) {
 
     // An opener alone (the loading thread decodes), one decoder, several.
     for (unsigned threads : {1u, 2u, 4u, 4u, 4u}) {
-        const LoadOutcome ahead = LoadWith(threads, names);
+        unsigned workers = 0;
+        const LoadOutcome ahead = LoadWith(threads, names, &workers);
+        EXPECT_EQ(workers, threads);
         EXPECT_EQ(ahead.prints, serial.prints) << threads;
         EXPECT_EQ(ahead.audioMessages, serial.audioMessages) << threads;
         EXPECT_EQ(ahead.cached, serial.cached) << threads;
@@ -299,6 +306,43 @@ TEST_F(ClipLoading, DecodingAheadOnWorkersLoadsExactlyWhatOneThreadLoads) {
     std::vector<std::string> clips;
     for (const auto& [index, definition] : Definitions()) clips.push_back(Describe(*definition));
     EXPECT_EQ(clips, serial.clips);
+}
+
+// A reload finds its good files cached and queues only what failed before:
+// missing paths and folders are not queued at all, and a few small broken
+// files start no thread; a big enough set starts one worker per 16 KiB.
+TEST_F(ClipLoading, WorkersStartOnlyForEnoughToDecode) {
+    std::vector<std::string> names = MakeFiles();
+    WriteScripts(names);
+    LoadWith(4, names);  // the good files are cached now
+    host().ClearPrints();
+    unsigned workers = 99;
+    const LoadOutcome reload = LoadWith(4, names, &workers, true);
+    EXPECT_EQ(workers, 0u);
+    // Still every failure printed at each reference, as the first load did.
+    EXPECT_EQ(reload.prints, LoadWith(0, names).prints);
+
+    // Files queued in one block: two of 10 KiB make one worker, more make more.
+    hx::ClipDecodeAhead few(4);
+    for (int i = 0; i < 2; ++i) {
+        const std::string name = "ahead/ten" + std::to_string(i) + ".wav";
+        ASSERT_TRUE(game.Tone(name, {hxtest::AudioFormat::Wav, 1, 22050, 0.23, 500.0 + i}));
+        few.Queue(game.ClipPath(name));
+    }
+    few.Queue(game.ClipPath("bad/missing.wav"));
+    few.Queue(game.ClipPath("bad/folder.wav"));
+    few.Start();
+    EXPECT_EQ(few.Workers(), 1u);
+    for (int i = 2; i < 12; ++i) {
+        const std::string name = "ahead/ten" + std::to_string(i) + ".wav";
+        ASSERT_TRUE(game.Tone(name, {hxtest::AudioFormat::Wav, 1, 22050, 0.23, 500.0 + i}));
+        few.Queue(game.ClipPath(name));
+    }
+    few.Start();
+    EXPECT_EQ(few.Workers(), 4u);
+    hx::audio::DecodedSamples decoded;
+    EXPECT_FALSE(few.Take(game.ClipPath("bad/missing.wav"), decoded));
+    EXPECT_FALSE(few.Take(game.ClipPath("bad/folder.wav"), decoded));
 }
 
 TEST_F(ClipLoading, DestroyingADefinitionStopsTheVoicesOfItsClipsAndNoOther) {
