@@ -9,5 +9,6 @@ set(HX_WINDOWS_SKIPPED_sound_definition_test
 set(HX_WINDOWS_SKIPPED_sound_clip_cache_test
     SoundClipCache.AHeaderClaimingFewerSamplesThanTheFileHoldsLoadsTheClaimedOnes
     ClipLoading.DecodingAheadOnWorkersLoadsExactlyWhatOneThreadLoads
+    ClipLoading.AReloadOfFilesThatFailedStartsNoWorker
     # Windows file names ignore letter case: the two paths name one file.
     SoundClipCache.PathsDifferingInLetterCaseAreTwoEntries)

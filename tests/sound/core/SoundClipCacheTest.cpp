@@ -309,9 +309,9 @@ TEST_F(ClipLoading, DecodingAheadOnWorkersLoadsExactlyWhatOneThreadLoads) {
 }
 
 // A reload finds its good files cached and queues only what failed before:
-// missing paths and folders are not queued at all, and a few small broken
-// files start no thread; a big enough set starts one worker per 16 KiB.
-TEST_F(ClipLoading, WorkersStartOnlyForEnoughToDecode) {
+// missing paths and folders are not queued at all, and a ahead small broken
+// files start no thread.
+TEST_F(ClipLoading, AReloadOfFilesThatFailedStartsNoWorker) {
     std::vector<std::string> names = MakeFiles();
     WriteScripts(names);
     LoadWith(4, names);  // the good files are cached now
@@ -321,28 +321,32 @@ TEST_F(ClipLoading, WorkersStartOnlyForEnoughToDecode) {
     EXPECT_EQ(workers, 0u);
     // Still every failure printed at each reference, as the first load did.
     EXPECT_EQ(reload.prints, LoadWith(0, names).prints);
+}
 
-    // Files queued in one block: two of 10 KiB make one worker, more make more.
-    hx::ClipDecodeAhead few(4);
+// One worker per 16 KiB of files queued, topped up as more are queued, never
+// more than asked for; a missing path or a folder is not queued.
+TEST_F(ClipLoading, WorkersStartForEnoughToDecode) {
+    std::filesystem::create_directories(game.ClipPath("bad/folder.wav"));
+    hx::ClipDecodeAhead ahead(4);
     for (int i = 0; i < 2; ++i) {
         const std::string name = "ahead/ten" + std::to_string(i) + ".wav";
         ASSERT_TRUE(game.Tone(name, {hxtest::AudioFormat::Wav, 1, 22050, 0.23, 500.0 + i}));
-        few.Queue(game.ClipPath(name));
+        ahead.Queue(game.ClipPath(name));
     }
-    few.Queue(game.ClipPath("bad/missing.wav"));
-    few.Queue(game.ClipPath("bad/folder.wav"));
-    few.Start();
-    EXPECT_EQ(few.Workers(), 1u);
+    ahead.Queue(game.ClipPath("bad/missing.wav"));
+    ahead.Queue(game.ClipPath("bad/folder.wav"));
+    ahead.Start();
+    EXPECT_EQ(ahead.Workers(), 1u);
     for (int i = 2; i < 12; ++i) {
         const std::string name = "ahead/ten" + std::to_string(i) + ".wav";
         ASSERT_TRUE(game.Tone(name, {hxtest::AudioFormat::Wav, 1, 22050, 0.23, 500.0 + i}));
-        few.Queue(game.ClipPath(name));
+        ahead.Queue(game.ClipPath(name));
     }
-    few.Start();
-    EXPECT_EQ(few.Workers(), 4u);
+    ahead.Start();
+    EXPECT_EQ(ahead.Workers(), 4u);
     hx::audio::DecodedSamples decoded;
-    EXPECT_FALSE(few.Take(game.ClipPath("bad/missing.wav"), decoded));
-    EXPECT_FALSE(few.Take(game.ClipPath("bad/folder.wav"), decoded));
+    EXPECT_FALSE(ahead.Take(game.ClipPath("bad/missing.wav"), decoded));
+    EXPECT_FALSE(ahead.Take(game.ClipPath("bad/folder.wav"), decoded));
 }
 
 TEST_F(ClipLoading, DestroyingADefinitionStopsTheVoicesOfItsClipsAndNoOther) {
