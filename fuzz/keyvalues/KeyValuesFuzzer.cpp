@@ -14,6 +14,7 @@
 #include <optional>
 #include <string>
 
+#include "support/ConsoleArguments.h"
 #include "support/MemoryFileSystem.h"
 #include "hostlink/CHXShared.h"
 #include "hostlink/HostFileSystem.h"
@@ -31,12 +32,11 @@ constexpr const char* kSelf = "scripts/fuzz.txt";
 
 hxfuzz::MemoryFileSystem* g_Files = nullptr;
 
-// The console formats every message, so a bad argument shows up here.
+// The console reads every argument of every message, so a bad one shows up here.
 void Print(const char* format, ...) {
-    char line[1024];
     va_list args;
     va_start(args, format);
-    std::vsnprintf(line, sizeof line, format, args);
+    hxfuzz::CheckConsoleArguments(format, args);
     va_end(args);
 }
 
@@ -52,12 +52,12 @@ constexpr std::size_t kFreshTableAfter = 1u << 20;
 
 void ReadEverything(hx::KeyValues* node, int depth) {
     for (; node; node = node->NextSibling()) {
-        std::string name = node->KeyName();
+        const char* name = node->KeyName();  // interned: never moves
         hx::ReadInt(node, nullptr, 1);
         hx::ReadFloat(node, nullptr, 1.0f);
         const char* text = node->ReadString(nullptr, "fallback");
         if (text) (void)std::strlen(text);
-        hx::LookupKey(node, name.c_str());
+        hx::LookupKey(node, name);
         hx::ReadString(node, "a/b", "x");
         if (depth < 200) ReadEverything(node->FirstChild(), depth + 1);
     }

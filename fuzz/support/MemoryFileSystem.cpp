@@ -6,21 +6,30 @@
 
 namespace hxfuzz {
 
+std::pair<std::string, std::string>* MemoryFileSystem::Entry(const char* path) {
+    if (!path) return nullptr;
+    // The names held are all different paths (Set keeps them so), so a
+    // byte-equal one is the answer; most opens name a file as it was set.
+    for (auto& entry : m_files)
+        if (entry.first == path) return &entry;
+    for (auto& entry : m_files)
+        if (hx::SameFilePath(entry.first.c_str(), path)) return &entry;
+    return nullptr;
+}
+
 void MemoryFileSystem::Set(const std::string& path, std::string contents) {
-    for (auto& [name, text] : m_files) {
-        if (name == path) {
-            text = std::move(contents);
-            return;
-        }
+    // One file per path: another spelling of a path held replaces its file.
+    if (auto* entry = Entry(path.c_str())) {
+        entry->first = path;
+        entry->second = std::move(contents);
+        return;
     }
     m_files.emplace_back(path, std::move(contents));
 }
 
-const std::string* MemoryFileSystem::Find(const char* path) const {
-    if (!path) return nullptr;
-    for (const auto& [name, text] : m_files)
-        if (hx::SameFilePath(name.c_str(), path)) return &text;
-    return nullptr;
+const std::string* MemoryFileSystem::Find(const char* path) {
+    auto* entry = Entry(path);
+    return entry ? &entry->second : nullptr;
 }
 
 void* MemoryFileSystem::Open(const char* path, const char* mode, const char*) {

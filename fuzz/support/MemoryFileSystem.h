@@ -14,7 +14,8 @@ namespace hxfuzz {
 class MemoryFileSystem final : public hx::host::FileSystemInterface {
 public:
     // Paths compare as the parser's include chain compares them ("." and
-    // "dir/.." segments dropped, "\" like "/").
+    // "dir/.." segments dropped, "\" like "/"); setting a path held under
+    // another spelling replaces that file.
     void Set(const std::string& path, std::string contents);
     int Opens() const { return m_opens; }
     int OpenHandles() const { return m_openHandles; }
@@ -47,7 +48,8 @@ private:
         const std::string* contents;
         std::size_t position;
     };
-    const std::string* Find(const char* path) const;
+    std::pair<std::string, std::string>* Entry(const char* path);
+    const std::string* Find(const char* path);
 
     std::vector<std::pair<std::string, std::string>> m_files;
     int m_opens = 0;

@@ -49,10 +49,45 @@ void Split(const char* path, Segments& out) {
     }
 }
 
+// Whether a segment of path is "." or "..", the only ones that need
+// resolving. Dots are rare in paths but for file extensions.
+bool HasDotSegment(const char* path) {
+    for (const char* dot = std::strchr(path, '.'); dot; dot = std::strchr(dot + 1, '.')) {
+        if (dot != path && !IsSeparator(dot[-1])) continue;
+        const char* end = dot[1] == '.' ? dot + 2 : dot + 1;
+        if (*end == '\0' || IsSeparator(*end)) return true;
+    }
+    return false;
+}
+
+// Two paths with nothing to resolve, segment by segment.
+bool SamePlainPath(const char* a, const char* b) {
+    if (IsSeparator(*a) != IsSeparator(*b)) return false;
+    int segments = 0;
+    for (;;) {
+        while (IsSeparator(*a)) ++a;
+        while (IsSeparator(*b)) ++b;
+        if (!*a || !*b) return !*a && !*b;
+        // Past the segment table's room the paths only match byte for byte,
+        // and these do not.
+        if (++segments > kMaxSegments) return false;
+        while (*a && !IsSeparator(*a) && *b && !IsSeparator(*b)) {
+            if (FoldAsciiUpper(static_cast<unsigned char>(*a)) != FoldAsciiUpper(static_cast<unsigned char>(*b)))
+                return false;
+            ++a;
+            ++b;
+        }
+        if ((!*a || IsSeparator(*a)) != (!*b || IsSeparator(*b))) return false;
+    }
+}
+
 }  // namespace
 
 bool SameFilePath(const char* a, const char* b) {
     if (!a || !b) return false;
+    // The same bytes are the same path.
+    if (std::strcmp(a, b) == 0) return true;
+    if (!HasDotSegment(a) && !HasDotSegment(b)) return SamePlainPath(a, b);
     Segments x, y;
     Split(a, x);
     Split(b, y);

@@ -145,7 +145,7 @@ const char* ParseCursor::ReadTokenInGeneral(bool& wasQuoted) {
     const char* data = buffer.Data();
     const int size = buffer.Size();
     int pos = buffer.ReadPos();
-    int end = pos;
+    int end = token_scan::SkipBareRuns(data, pos, size);
     while (end < size && !kBareStop.stop[static_cast<unsigned char>(data[end])]) ++end;
     int n = end - pos;
     if (n > kMaxTokenLength) {

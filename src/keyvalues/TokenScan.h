@@ -1,6 +1,6 @@
 // The tokenizer's scans over the text: where whitespace ends, where a plain
-// quoted token ends. Inline, because the parser takes most tokens through
-// them without a call (ParseCursor::ReadToken).
+// quoted token ends, how far a bare token runs. Inline, because the parser
+// takes most tokens through them without a call (ParseCursor::ReadToken).
 #pragma once
 
 #include <cstring>
@@ -54,6 +54,36 @@ inline int SkipSpaces(const char* data, int pos, int size) {
     }
 #endif
     while (pos < size && IsKeyValuesSpace(static_cast<unsigned char>(data[pos]))) ++pos;
+    return pos;
+}
+
+// Moves pos over whole 16-byte runs holding none of the bytes that end a bare
+// token (0, the quote, braces, "=", whitespace); the caller reads on byte by
+// byte from the result, at most 15 bytes short of the stop.
+inline int SkipBareRuns(const char* data, int pos, int size) {
+#if defined(__SSE2__)
+    const __m128i nine = _mm_set1_epi8(9);
+    const __m128i four = _mm_set1_epi8(4);
+    const __m128i zero = _mm_setzero_si128();
+    const __m128i space = _mm_set1_epi8(' ');
+    const __m128i quote = _mm_set1_epi8('"');
+    const __m128i open = _mm_set1_epi8('{');
+    const __m128i close = _mm_set1_epi8('}');
+    const __m128i equals = _mm_set1_epi8('=');
+    while (size - pos >= 16) {
+        __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(data + pos));
+        __m128i fromTab = _mm_sub_epi8(bytes, nine);  // 9 to 13 become 0 to 4
+        __m128i stop = _mm_cmpeq_epi8(_mm_min_epu8(fromTab, four), fromTab);
+        stop = _mm_or_si128(stop, _mm_or_si128(_mm_cmpeq_epi8(bytes, zero), _mm_cmpeq_epi8(bytes, space)));
+        stop = _mm_or_si128(stop, _mm_or_si128(_mm_cmpeq_epi8(bytes, quote), _mm_cmpeq_epi8(bytes, equals)));
+        stop = _mm_or_si128(stop, _mm_or_si128(_mm_cmpeq_epi8(bytes, open), _mm_cmpeq_epi8(bytes, close)));
+        if (_mm_movemask_epi8(stop)) return pos;
+        pos += 16;
+    }
+#else
+    (void)data;
+    (void)size;
+#endif
     return pos;
 }
 

@@ -216,8 +216,38 @@ TEST(IncludeChain, ComparesNormalisedPaths) {
         {"scripts/a.txt", "a.txt", false},
         {"/a.txt", "a.txt", false},
         {"../a.txt", "a.txt", false},
+        {"scripts/a.txt/", "scripts\\a.txt", true},
+        {"\\a.txt", "//A.txt", true},
+        {"/", "//", true},
+        {"", "/", false},
+        {"scripts/ab", "scripts/a", false},
+        {"scripts/a", "scripts/a/b", false},
+        {"scripts/a", "scripts/a/.", true},
+        {"scripts/a", "scripts/a/b/..", true},
+        {"a/.hidden", "A/.HIDDEN", true},
+        {"a/..b/c", "a/..B/c", true},
+        {"a/.../c", "a/c", false},
+        {"a/b.", "a/b", false},
+        {"a/b", "a/B\xC9", false},
+        {"a/\xE9", "a/\xC9", false},
     };
     for (const Case& c : cases) EXPECT_EQ(hx::SameFilePath(c.a, c.b), c.same) << c.a << " " << c.b;
+}
+
+TEST(IncludeChain, PathsOfMoreThan256SegmentsMatchOnlyByteForByte) {
+    std::string slashes, backslashes;
+    for (int i = 0; i < 300; ++i) {
+        slashes += "d/";
+        backslashes += "d\\";
+    }
+    EXPECT_TRUE(hx::SameFilePath(slashes.c_str(), slashes.c_str()));
+    EXPECT_FALSE(hx::SameFilePath(slashes.c_str(), backslashes.c_str()));
+    // Segments removed by ".." as they come do not count.
+    std::string back, shorter;
+    for (int i = 0; i < 250; ++i) back += "d/";
+    for (int i = 0; i < 50; ++i) back += "../";
+    for (int i = 0; i < 200; ++i) shorter += "D\\";
+    EXPECT_TRUE(hx::SameFilePath(back.c_str(), shorter.c_str()));
 }
 
 }  // namespace

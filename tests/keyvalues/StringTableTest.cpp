@@ -102,6 +102,9 @@ TEST_F(StringTableTest, LetterCaseFormsOfEveryLengthKeepTheirSymbolsWhenAskedAga
             EXPECT_EQ(System().InternExactName(&out, other.c_str(), false), upper) << length;
             EXPECT_EQ(System().SymbolText(upper), other) << length;
             EXPECT_EQ(System().SymbolText(symbol), first) << length;
+            // Either form, recent or not, names the first form case-blind.
+            EXPECT_EQ(System().InternName(other.c_str(), false), symbol) << length;
+            EXPECT_EQ(System().InternName(first.c_str(), false), symbol) << length;
         }
     }
 }

@@ -94,6 +94,18 @@ TEST_F(TokenizerTest, ControlAndHighBytesAreTokenCharacters) {
     EXPECT_EQ(tokens[1], Token("", false));
 }
 
+TEST_F(TokenizerTest, EveryStopByteEndsABareTokenWhereverItLies) {
+    const char stops[] = {'\0', '"', '{', '}', '=', ' ', '\t', '\n', '\v', '\f', '\r'};
+    for (char stop : stops) {
+        for (std::size_t at = 1; at < 40; ++at) {
+            std::string text = std::string(at, 'k') + stop + std::string(40, 'k');
+            std::vector<Token> tokens = Tokens(text);
+            ASSERT_FALSE(tokens.empty());
+            EXPECT_EQ(tokens[0], Token(std::string(at, 'k'), false)) << int(stop) << " at " << at;
+        }
+    }
+}
+
 TEST_F(TokenizerTest, LongTokensAreCutTo32767Bytes) {
     hx::g_ParseErrorContext.m_FileName = "long.txt";
     std::string bare(40000, 'b');
