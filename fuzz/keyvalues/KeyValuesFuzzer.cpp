@@ -121,15 +121,16 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     if (size > (1u << 20)) return -1;
-    // Inputs that start with FF FE n run out of memory after n allocations;
-    // they count the table's allocations too, so they get a fresh table.
+    // Inputs that start with FF FE n run out of memory after n node or value
+    // allocations. Interning allocates neither, so the count does not depend
+    // on the names already in the table.
     int budget = -1;
     if (size >= 3 && data[0] == 0xFF && data[1] == 0xFE) {
         budget = data[2];
         data += 3;
         size -= 3;
     }
-    if (!g_KeyValues || budget >= 0 || hx::KeyValuesSystem().Strings().Used() > kFreshTableAfter) {
+    if (!g_KeyValues || hx::KeyValuesSystem().Strings().Used() > kFreshTableAfter) {
         g_KeyValues.reset();
         g_KeyValues.emplace();
     }

@@ -107,6 +107,12 @@ bool Walk(const char* format, va_list args) {
     return true;
 }
 
+// Out of line: its buffer would otherwise be set up for every message.
+[[gnu::noinline]] void Format(const char* format, va_list args) {
+    char line[1024];
+    std::vsnprintf(line, sizeof line, format, args);
+}
+
 }  // namespace
 
 void CheckConsoleArguments(const char* format, va_list args) {
@@ -116,10 +122,9 @@ void CheckConsoleArguments(const char* format, va_list args) {
     bool known = Walk(format, walked);
     va_end(walked);
     if (known) return;
-    char line[1024];
     va_list formatted;
     va_copy(formatted, args);
-    std::vsnprintf(line, sizeof line, format, formatted);
+    Format(format, formatted);
     va_end(formatted);
 }
 

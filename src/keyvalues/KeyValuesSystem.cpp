@@ -122,12 +122,6 @@ void CKeyValuesSystem::ReleaseValue(char* value, std::uint8_t storageClass) {
 
 std::uint32_t CKeyValuesSystem::HashName(const char* name) { return BucketHash(name); }
 
-const char* CKeyValuesSystem::SymbolText(KeySymbol symbol) {
-    // Anything outside the records handed out reads as no name.
-    if (symbol < 0 || static_cast<std::size_t>(symbol) >= m_Strings.Used()) return "";
-    return m_Strings.Base() + symbol;
-}
-
 // The terminator and the three bytes after it form one little-endian 32-bit
 // word whose upper 24 bits link to the next letter-case form of the name. It
 // lies inside the record, though not always on a 4-byte boundary.

@@ -69,7 +69,11 @@ public:
         m_Nodes.Give(node);
     }
     KeySymbol InternName(const char* name, bool create) override;
-    const char* SymbolText(KeySymbol symbol) override;
+    const char* SymbolText(KeySymbol symbol) override {
+        // Anything outside the records handed out reads as no name.
+        if (symbol < 0 || static_cast<std::size_t>(symbol) >= m_Strings.Used()) return "";
+        return m_Strings.Base() + symbol;
+    }
     void TrackNode(std::intptr_t, std::intptr_t) override {}
     void UntrackNode(std::intptr_t) override {}
     KeySymbol InternExactName(KeySymbol* caseBlind, const char* name, bool create) override;
