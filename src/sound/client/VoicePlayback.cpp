@@ -14,6 +14,18 @@ namespace hx {
 namespace {
 constexpr float kNoMaxDistance = std::numeric_limits<float>::max();
 constexpr const char* kNotRegistered = "%s has not been registered in sounds.txt\n";
+
+// The rolloff factor a positioned voice gets for an attenuation. OpenAL
+// refuses a negative or non-finite factor and keeps the source's previous
+// one, which would be that of whatever sound the voice played before; so,
+// as volume and pitch are, it is clamped: below 0 gives 0 (no fall with
+// distance), infinity the largest finite factor, and NaN, which has no
+// place in that order, the default attenuation.
+float RolloffFactor(float attenuation) {
+    if (std::isnan(attenuation)) return kDefaultAttn;
+    if (attenuation < 0.0f) return 0.0f;
+    return std::fmin(attenuation, std::numeric_limits<float>::max());
+}
 }  // namespace
 
 void CSoundSystemClient::PlaySoundByIndex(SoundIndex index, float x, float y, float z, int entity,
@@ -145,7 +157,7 @@ void CSoundSystemClient::StartVoice(const SoundClip& clip, const PlayRequest& re
 
     if (positioned) {
         voice.SetRelativeToListener(false);
-        voice.SetAttenuation(attenuation);
+        voice.SetAttenuation(RolloffFactor(attenuation));
         voice.SetMinDistance(kVoiceMinDistance);
         voice.SetPosition(point);
     } else {

@@ -1,6 +1,8 @@
 // The voice pool through the real module: voice search, far and near
 // variants, clip rules, looping, stops, and what the voices are set to.
 #include <cmath>
+#include <limits>
+#include <vector>
 
 #include "ClientTestFixture.h"
 
@@ -291,10 +293,12 @@ TEST_F(VoicePool, MonoIsPositionedStereoAndOwnSoundsPlayAtTheListener) {
 }
 
 TEST_F(VoicePool, VolumeAndPitchAreClamped) {
+    const float nan = std::numeric_limits<float>::quiet_NaN();
     struct Case {
         float vol, pitch;
         float gain, alPitch;
-    } cases[] = {{1.5f, 3.0f, 1.0f, 2.0f}, {-0.5f, 0.5f, 0.0f, 0.5f}, {0.25f, 1.25f, 0.25f, 1.25f}};
+    } cases[] = {{1.5f, 3.0f, 1.0f, 2.0f}, {-0.5f, 0.5f, 0.0f, 0.5f}, {0.25f, 1.25f, 0.25f, 1.25f},
+                 {nan, nan, 0.0f, 0.0f}};
     for (const Case& c : cases) {
         auto& definition = DefineMono(0, "x");
         definition.vol = c.vol;
@@ -304,6 +308,32 @@ TEST_F(VoicePool, VolumeAndPitchAreClamped) {
         EXPECT_NEAR(Source(slot).gain, c.gain, 1e-6) << c.vol;
         EXPECT_NEAR(Source(slot).pitch, c.alPitch, 1e-6) << c.pitch;
         StopAll();
+    }
+}
+
+// OpenAL refuses a rolloff factor that is negative or not finite and keeps
+// the one the source had: the voice would fall with distance as the sound it
+// played before did. Every attenuation gives the voice a factor of its own.
+TEST_F(VoicePool, AnAttenuationOpenALRefusesDoesNotKeepThePreviousSoundsRolloff) {
+    const float inf = std::numeric_limits<float>::infinity();
+    struct Case {
+        float attn, rolloff;
+    } cases[] = {{std::numeric_limits<float>::quiet_NaN(), 0.8f}, {-1.0f, 0.0f}, {-inf, 0.0f},
+                 {inf, std::numeric_limits<float>::max()}, {1e30f, 1e30f}};
+    for (float before : {0.3f, 5.0f}) {
+        for (const Case& c : cases) {
+            SCOPED_TRACE(testing::Message() << before << " then " << c.attn);
+            DefineMono(0, "before").attn = before;
+            DefineMono(1, "after").attn = c.attn;
+            Play(0, 10, 0, 0);
+            const int slot = PlayingSlots().at(0);
+            ASSERT_FLOAT_EQ(Source(slot).rolloff, before);
+            StopAll();
+            Play(1, 10, 0, 0);
+            ASSERT_EQ(PlayingSlots(), std::vector<int>{slot});  // the same source again
+            EXPECT_FLOAT_EQ(Source(slot).rolloff, c.rolloff);
+            StopAll();
+        }
     }
 }
 
