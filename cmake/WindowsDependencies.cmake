@@ -13,6 +13,17 @@ find_package(OpenAL REQUIRED)
 set(OpenAL_LIB ${OPENAL_LIBRARY} CACHE FILEPATH "OpenAL import library for SFML" FORCE)
 set(SFML_STATIC_LIBRARIES TRUE)
 find_package(SFML 2.5 REQUIRED COMPONENTS audio system)
+# The same SFML as DLLs, for the test programs that reach inside the client
+# (tests/windows/SharedAudioModule.cmake): hx_sfml_dll_audio, hx_sfml_dll_system.
+set(HX_SFML_DLL_DIR ${HX_WINDOWS_DEPS}/sfml-dll)
+foreach(part system audio)
+    add_library(hx_sfml_dll_${part} SHARED IMPORTED)
+    set_target_properties(hx_sfml_dll_${part} PROPERTIES
+        IMPORTED_LOCATION ${HX_SFML_DLL_DIR}/bin/sfml-${part}-2.dll
+        IMPORTED_IMPLIB ${HX_SFML_DLL_DIR}/lib/libsfml-${part}.a
+        INTERFACE_INCLUDE_DIRECTORIES ${HX_WINDOWS_DEPS}/include)  # the same headers, and OpenAL's
+endforeach()
+set_target_properties(hx_sfml_dll_audio PROPERTIES INTERFACE_LINK_LIBRARIES hx_sfml_dll_system)
 set(GLEW_USE_STATIC_LIBS ON)
 find_package(GLEW REQUIRED)
 find_package(OpenGL REQUIRED COMPONENTS OpenGL)

@@ -127,6 +127,16 @@ build sfml "${src[libsfml]}" -DBUILD_SHARED_LIBS=OFF -DSFML_USE_SYSTEM_DEPS=ON \
     -DSFML_BUILD_WINDOW=OFF -DSFML_BUILD_GRAPHICS=OFF -DSFML_BUILD_NETWORK=OFF \
     -DSFML_BUILD_AUDIO=ON -DSFML_BUILD_EXAMPLES=OFF -DSFML_BUILD_DOC=OFF \
     -DOPENAL_LIBRARY="$stage/lib/libOpenAL32.dll.a" -DOPENAL_INCLUDE_DIR="$stage/include/AL"
+# The same SFML again as DLLs, in a folder of its own, for the test programs
+# that reach inside the client: they and a test build of the module share
+# one audio library, and so one device, as on Linux. The shipped DLL keeps
+# the static SFML above.
+build sfml-dll "${src[libsfml]}" -DBUILD_SHARED_LIBS=ON -DSFML_USE_SYSTEM_DEPS=ON \
+    -DSFML_BUILD_WINDOW=OFF -DSFML_BUILD_GRAPHICS=OFF -DSFML_BUILD_NETWORK=OFF \
+    -DSFML_BUILD_AUDIO=ON -DSFML_BUILD_EXAMPLES=OFF -DSFML_BUILD_DOC=OFF \
+    -DCMAKE_SHARED_LINKER_FLAGS="-static-libgcc -static-libstdc++ -static" \
+    -DOPENAL_LIBRARY="$stage/lib/libOpenAL32.dll.a" -DOPENAL_INCLUDE_DIR="$stage/include/AL" \
+    -DCMAKE_INSTALL_PREFIX="$stage/sfml-dll"
 build glew "${src[glew]}/build/cmake" -DBUILD_UTILS=OFF
 build googletest "${src[googletest]}" -DBUILD_GMOCK=OFF -DINSTALL_GTEST=ON
 build png "${src[libpng1.6]}" -DPNG_SHARED=OFF -DPNG_STATIC=ON -DPNG_TESTS=OFF -DPNG_EXECUTABLES=OFF

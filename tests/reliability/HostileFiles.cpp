@@ -1,7 +1,5 @@
 #include "HostileFiles.h"
 
-#include <sys/resource.h>
-
 #include <algorithm>
 #include <cstdlib>
 #include <cstring>
@@ -104,12 +102,6 @@ std::vector<HostileFile> MakeHostileFiles(const std::string& gameDir, const std:
     std::filesystem::create_directories(gameDir + "/" + folder + "/directory.wav");
     made.push_back({folder + "/directory.wav", "a directory where a file is expected"});
     return made;
-}
-
-long PeakResidentMiB() {
-    rusage usage{};
-    getrusage(RUSAGE_SELF, &usage);
-    return usage.ru_maxrss / 1024;
 }
 
 }  // namespace reliability

@@ -7,6 +7,8 @@
 #include <string>
 #include <vector>
 
+#include "ProcessFigures.h"
+
 namespace reliability {
 
 struct HostileFile {
@@ -29,8 +31,5 @@ bool MakeGoodClip(const std::string& path, double seconds = 1.0);
 // whose sample count claim gigabytes; and a directory named like a clip.
 // Returns what it wrote; empty when a tool failed.
 std::vector<HostileFile> MakeHostileFiles(const std::string& gameDir, const std::string& folder);
-
-// Peak resident memory of this process so far, in MiB.
-long PeakResidentMiB();
 
 }  // namespace reliability

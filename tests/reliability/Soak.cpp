@@ -9,8 +9,6 @@
 //
 //   hx_soak [--rounds N] [--plays N] [--frames N] [--margin-mib N]
 // The defaults are the full soak: 100 rounds, 100,000 plays, 10,000 frames.
-#include <unistd.h>
-
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -23,9 +21,11 @@
 #include "audio/Device.h"
 #include "HostileFiles.h"
 #include "HostSimulator.h"
+#include "support/NullAudioDriver.h"
 #include "support/SoundScripts.h"
 #include "sound/client/SoundSystemClient.h"
 #include "support/TestPaths.h"
+#include "support/ThreadStarts.h"
 
 #if __has_include(<valgrind/valgrind.h>)
 #include <valgrind/valgrind.h>
@@ -38,6 +38,7 @@ namespace {
 
 using hxtest::Key;
 using hxtest::ListKey;
+using reliability::ResidentKiB;
 
 #if defined(__SANITIZE_ADDRESS__)
 constexpr bool kSanitized = true;
@@ -57,13 +58,6 @@ struct Options {
     int frames = 10000;
     long marginMiB = 4;
 };
-
-long ResidentKiB() {
-    std::ifstream statm("/proc/self/statm");
-    long pages = 0, resident = 0;
-    statm >> pages >> resident;
-    return resident * (sysconf(_SC_PAGESIZE) / 1024);
-}
 
 [[noreturn]] void Fail(const std::string& what) {
     std::fprintf(stderr, "soak: %s\n", what.c_str());
@@ -105,7 +99,7 @@ int main(int argc, char** argv) {
         else Fail(std::string("unknown option ") + argv[i]);
     }
     if (options.rounds < 2) Fail("at least two rounds: memory is compared against the first");
-    if (!std::getenv("ALSOFT_DRIVERS") && !std::getenv("ALSOFT_CONF")) setenv("ALSOFT_DRIVERS", "null", 1);
+    hxtest::DefaultToNullAudioDriver();
     hx::audio::RedirectLibraryMessages(nullptr);  // the audio library's notes on the broken music file
 
     const std::string game = hxtest::ScratchDir("soak");
@@ -121,7 +115,7 @@ int main(int argc, char** argv) {
     if (!made) Fail("cannot make the game files (sox?)");
 
     hxsim::GameSession session;
-    if (std::string error = session.Start({game, hxtest::FileSystemPath(), hxtest::ModulePath(),
+    if (std::string error = session.Start({game, hxtest::FileSystemPath(), HX_CLIENT_MODULE_PATH,
                                            hxsim::SessionStage::kServerReady});
         !error.empty())
         Fail(error);
@@ -216,5 +210,6 @@ int main(int argc, char** argv) {
     // freed blocks in quarantine, which grows resident memory on its own.
     const bool judged = !kSanitized && !HX_UNDER_VALGRIND();
     if (judged && growthKiB > options.marginMiB * 1024) Fail("resident memory grew across the rounds");
+    hxtest::WaitForThreadsToStart();
     return 0;
 }

@@ -12,6 +12,10 @@
 #include <numbers>
 #include <vector>
 
+#ifdef _WIN32
+#include "support/ToneEncoders.h"
+#endif
+
 namespace hxtest {
 namespace {
 
@@ -87,6 +91,13 @@ bool WriteWav(const std::string& path, const Tone& tone) {
 
 bool MakeTone(const std::string& path, const Tone& tone) {
     MakeParent(path);
+#ifdef _WIN32
+    if (tone.format == AudioFormat::Flac) return EncodeFlac(path, ToneSamples(tone), tone.channels, tone.rate);
+    if (tone.format == AudioFormat::Ogg)
+        return EncodeOggVorbis(path, ToneSamples(tone), tone.channels, tone.rate);
+    if (tone.format == AudioFormat::Mp3)
+        return WriteSilentMp3(path, static_cast<std::size_t>(tone.seconds * tone.rate), tone.rate);
+#endif
     std::string wav = tone.format == AudioFormat::Wav
                           ? path
                           : path + ".tmp" + std::to_string(getpid()) + ".wav";

@@ -1,7 +1,8 @@
 // The one tone maker for test audio: a sine tone as 16-bit samples, and as
 // real files made from those samples (16-bit PCM WAV written here; FLAC,
-// Ogg Vorbis and MP3 encoded from it by flac, oggenc and sox), plus broken
-// files. Tests, benchmarks and fuzzers make their audio with it.
+// Ogg Vorbis and MP3 encoded from it by flac, oggenc and sox, or in process
+// on Windows: support/ToneEncoders.h), plus broken files. Tests, benchmarks
+// and fuzzers make their audio with it.
 #pragma once
 
 #include <cstddef>

@@ -2,7 +2,6 @@
 
 #include <cmath>
 #include <cstdint>
-#include <cstdlib>
 #include <numbers>
 
 #include "support/AudioFiles.h"
@@ -24,10 +23,6 @@ std::unique_ptr<hx::SoundClip> Tone(const std::string& name, unsigned channels, 
     return clip;
 }
 
-bool Shell(const std::string& command) {
-    return std::system((command + " 2>/dev/null").c_str()) == 0;
-}
-
 bool ClientTest::MakeAudio(const std::string& relative, float seconds, int channels,
                            int frequency) const {
     const std::string path = GamePath(relative);
@@ -42,7 +37,7 @@ bool ClientTest::MakeAudio(const std::string& relative, float seconds, int chann
 void ClientTest::SetUp() {
     const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
     gameDir = hxtest::ScratchDir(std::string(info->test_suite_name()) + "_" + info->name());
-    ASSERT_EQ(session.Start({gameDir, hxtest::FileSystemPath(), hxtest::ModulePath(),
+    ASSERT_EQ(session.Start({gameDir, hxtest::FileSystemPath(), ClientModulePath(),
                              hxsim::SessionStage::kConnected}),
               "");
     client = session.Client();

@@ -1,7 +1,8 @@
 // The client sound system as a game's client module sees it: the real
 // hx_shared.so loaded through the host simulator, with OpenAL Soft under it.
 // Definitions are handed to the client object directly, so the voice pool can
-// be driven without sound scripts; clips are made in memory or with sox.
+// be driven without sound scripts; clips are made in memory or as files by
+// the tone maker.
 #pragma once
 
 #include <gtest/gtest.h>
@@ -22,8 +23,9 @@ std::unique_ptr<hx::SoundClip> Tone(const std::string& name, unsigned channels, 
                                     unsigned rate = 22050, float frequency = 440.0f,
                                     float amplitude = 0.5f);
 
-// Runs a shell command (sox, flac, oggenc); true on exit code 0.
-bool Shell(const std::string& command);
+// The module these tests load: the one built on the same audio library as
+// this program (tests/CMakeLists.txt, hx_client_side).
+inline std::string ClientModulePath() { return HX_CLIENT_MODULE_PATH; }
 
 class ClientTest : public ::testing::Test {
 protected:

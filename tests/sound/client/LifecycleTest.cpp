@@ -122,7 +122,7 @@ TEST_F(Lifecycle, ShutdownKeepsVoicesAndPlayersButDropsDefinitions) {
 TEST_F(Lifecycle, UnloadWithoutHudInitAndWhilePlaying) {
     client->Init();
     module.Unload();  // no players were ever made
-    ASSERT_EQ(module.Load(hxtest::ModulePath()), "");
+    ASSERT_EQ(module.Load(ClientModulePath()), "");
     module.ConnectClient();
     client = module.Client();
     impl = static_cast<hx::CSoundSystemClient*>(client);

@@ -10,6 +10,7 @@
 
 #include "ClientTestFixture.h"
 #include "WavFile.h"
+#include "support/NullAudioDriver.h"
 
 namespace clienttest {
 namespace {
@@ -36,9 +37,7 @@ TEST_F(Rendered, LeftRightDistanceAndVolumeAsThePlayerHearsThem) {
     const char* output = HX_RENDER_OUTPUT;  // the file that the configuration names
     ASSERT_NE(std::getenv("ALSOFT_CONF"), nullptr) << "run under ctest: it points OpenAL at the wave writer";
     std::remove(output);
-    // A driver named in the environment would override the configuration's
-    // wave writer; OpenAL reads both when the first device opens, below.
-    unsetenv("ALSOFT_DRIVERS");
+    hxtest::LeaveAudioDriverToConfiguration();  // the device opens below
 
     client->HUD_Init();
     auto& mono = Define(0, "mono");

@@ -14,6 +14,7 @@
 
 #include "ClientTestFixture.h"
 #include "WavFile.h"
+#include "support/NullAudioDriver.h"
 
 namespace clienttest {
 namespace {
@@ -57,7 +58,7 @@ TEST_F(RenderedOrientation, LevelsAndSidesHoldAtEveryPitch) {
     const char* output = HX_RENDER_OUTPUT;
     ASSERT_NE(std::getenv("ALSOFT_CONF"), nullptr) << "run under ctest: it points OpenAL at the wave writer";
     std::remove(output);
-    unsetenv("ALSOFT_DRIVERS");  // it would override the configuration's wave writer
+    hxtest::LeaveAudioDriverToConfiguration();
 
     client->HUD_Init();
     for (int s = 0; s < kSources; ++s)

@@ -1,6 +1,7 @@
 // Playback by name with real sound scripts and clip files: the name-based
 // slots, overrides, the blend companion, and the server's commands reaching
 // the client through the host, end to end.
+#include <filesystem>
 #include <fstream>
 
 #include "ClientTestFixture.h"
@@ -30,7 +31,7 @@ protected:
                                                           ListKey("clips_local", {"loud.wav"}))
                                  .Definition("hum", Key("clip", "hum.wav") + Key("playlooped", "1"))
                                  .Text();
-        ASSERT_TRUE(Shell("mkdir -p " + GamePath("scripts")));
+        std::filesystem::create_directories(GamePath("scripts"));
         std::ofstream(GamePath("scripts/sounds.txt")) << script;
         hxtest::Tone tone;
         tone.seconds = 2.0;
