@@ -32,8 +32,10 @@ constexpr const char* kSelf = "scripts/fuzz.txt";
 
 hxfuzz::MemoryFileSystem* g_Files = nullptr;
 
-// The console reads every argument of every message, so a bad one shows up here.
-void Print(const char* format, ...) {
+// The console reads every argument of every message, so a bad one shows up
+// here (the check makes the reads AddressSanitizer sees; the argument list
+// itself needs no frame of its own).
+__attribute__((no_sanitize("address"))) void Print(const char* format, ...) {
     va_list args;
     va_start(args, format);
     hxfuzz::CheckConsoleArguments(format, args);
@@ -87,13 +89,23 @@ void CheckValueType(const std::string& v) {
     }
 }
 
+// Bytes that end a word of the input for the check (a 0 byte does not).
+struct WordEnds {
+    bool end[256];
+    constexpr WordEnds() : end() {
+        for (unsigned char c : {' ', '\n', '\t', '\r', '{', '}', '"'}) end[c] = true;
+    }
+};
+constexpr WordEnds kWordEnds;
+
 void CheckValueTypes(const std::string& text) {
     std::size_t start = 0;
     int words = 0;
+    std::string word;  // one buffer for every word
     while (start < text.size() && words < 64) {
-        std::size_t end = text.find_first_of(" \n\t\r{}\"", start);
-        if (end == std::string::npos) end = text.size();
-        std::string word = text.substr(start, end - start);
+        std::size_t end = start;
+        while (end < text.size() && !kWordEnds.end[static_cast<unsigned char>(text[end])]) ++end;
+        word.assign(text, start, end - start);
         if (word.find('\0') == std::string::npos) CheckValueType(word);
         start = end + 1;
         ++words;

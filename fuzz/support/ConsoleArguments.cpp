@@ -11,18 +11,22 @@ namespace {
 bool IsFlag(char c) { return c == '-' || c == '+' || c == ' ' || c == '#' || c == '0' || c == '\''; }
 bool IsDigit(char c) { return c >= '0' && c <= '9'; }
 
+// A length handed to nothing the compiler can see through, so the read
+// that gave it stays.
+inline void Keep(std::size_t length) { __asm__ volatile("" : : "r"(length)); }
+
 // Reads the text argument as %s would: to its terminator, or to at most
 // precision bytes when one is given.
 void ReadText(const char* text, int precision) {
     if (!text) return;  // printed as "(null)" by the C library
     if (precision >= 0)
-        (void)::strnlen(text, static_cast<std::size_t>(precision));
+        Keep(::strnlen(text, static_cast<std::size_t>(precision)));
     else
-        (void)std::strlen(text);
+        Keep(std::strlen(text));
 }
 
 // Walks one message; false when it meets a conversion it does not take.
-bool Walk(const char* format, va_list args) {
+__attribute__((no_sanitize("address"))) bool Walk(const char* format, va_list args) {
     for (const char* p = format; *p; ++p) {
         if (*p != '%') continue;
         ++p;
@@ -115,8 +119,12 @@ bool Walk(const char* format, va_list args) {
 
 }  // namespace
 
-void CheckConsoleArguments(const char* format, va_list args) {
+// Without AddressSanitizer's instrumentation: it would give every message's
+// argument lists a frame of their own. The checks are the C library calls,
+// which it intercepts wherever they are made from.
+__attribute__((no_sanitize("address"))) void CheckConsoleArguments(const char* format, va_list args) {
     if (!format) __builtin_trap();
+    Keep(std::strlen(format));
     va_list walked;
     va_copy(walked, args);
     bool known = Walk(format, walked);

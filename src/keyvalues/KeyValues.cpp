@@ -73,54 +73,62 @@ KeyValues* KeyValues::AppendChildAfter(const char* name, std::size_t length, Key
     return node;
 }
 
-KeyValues* KeyValues::LookupKey(const char* path, bool create) {
+KeyValues* KeyValues::ChildNamed(const char* name, bool create) {
     CKeyValuesSystem* system = g_KeyValuesSystem.Pointer();
+    if (!system) return nullptr;
+    KeySymbol symbol = system->InternName(name, create);
+    if (symbol == InvalidKeySymbol) return nullptr;
+    KeyValues* last = nullptr;
+    for (KeyValues* child = m_FirstChild; child; child = child->m_NextSibling) {
+        if (static_cast<KeySymbol>(child->m_NameSymbol) == symbol) return child;
+        last = child;
+    }
+    if (!create) return nullptr;
+    auto* found = new KeyValues(name);
+    if (!found) return nullptr;
+    if (last)
+        last->m_NextSibling = found;
+    else
+        m_FirstChild = found;
+    // A value kept inside the node goes, so the block reads as one that
+    // never held it.
+    if (HoldsInlineValue()) FreeValue();
+    m_ValueType = ValueNone;
+    return found;
+}
+
+namespace {
+
+// The sub-key named by the length bytes at path, a component followed by
+// more of the path: it is interned from a terminated copy, on the stack when
+// short enough (a heap copy for longer ones, which are rare).
+[[gnu::noinline]] KeyValues* ChildNamedByComponent(KeyValues* node, const char* path, std::size_t length,
+                                                   bool create) {
+    char local[256];
+    char* component = local;
+    if (length >= sizeof local) {
+        component = static_cast<char*>(std::malloc(length + 1));
+        if (!component) return nullptr;
+    }
+    std::memcpy(component, path, length);
+    component[length] = '\0';
+    KeyValues* found = node->ChildNamed(component, create);
+    if (component != local) std::free(component);
+    return found;
+}
+
+}  // namespace
+
+KeyValues* KeyValues::LookupKey(const char* path, bool create) {
+    if (!g_KeyValuesSystem.Pointer()) return path && *path ? nullptr : this;
     KeyValues* node = this;
     while (path && *path) {
-        if (!system) return nullptr;
         // The path "/" itself is one component.
         const char* slash = path[1] ? std::strchr(path, '/') : nullptr;
-        std::size_t length = slash ? static_cast<std::size_t>(slash - path) : std::strlen(path);
-
-        // A component short enough for the stack is interned from a copy;
-        // longer ones (rare) from a heap copy.
-        char local[256];
-        char* component = local;
-        if (length >= sizeof local) {
-            component = static_cast<char*>(std::malloc(length + 1));
-            if (!component) return nullptr;
-        }
-        std::memcpy(component, path, length);
-        component[length] = '\0';
-
-        KeyValues* found = nullptr;
-        KeySymbol symbol = system->InternName(component, create);
-        if (symbol != InvalidKeySymbol) {
-            KeyValues* last = nullptr;
-            for (KeyValues* child = node->m_FirstChild; child; child = child->m_NextSibling) {
-                if (static_cast<KeySymbol>(child->m_NameSymbol) == symbol) {
-                    found = child;
-                    break;
-                }
-                last = child;
-            }
-            if (!found && create) {
-                found = new KeyValues(component);
-                if (found) {
-                    if (last)
-                        last->m_NextSibling = found;
-                    else
-                        node->m_FirstChild = found;
-                    // A value kept inside the node goes, so the block reads
-                    // as one that never held it.
-                    if (node->HoldsInlineValue()) node->FreeValue();
-                    node->m_ValueType = ValueNone;
-                }
-            }
-        }
-        if (component != local) std::free(component);
-        if (!found) return nullptr;
-        node = found;
+        // The last component is terminated where it lies.
+        node = slash ? ChildNamedByComponent(node, path, static_cast<std::size_t>(slash - path), create)
+                     : node->ChildNamed(path, create);
+        if (!node) return nullptr;
         path = slash ? slash + 1 : nullptr;
     }
     return node;

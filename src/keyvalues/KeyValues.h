@@ -64,6 +64,9 @@ public:
     // Path components are separated by "/"; letter case of A to Z is ignored.
     // A null or empty path is this node. With create, missing levels are added.
     KeyValues* LookupKey(const char* path, bool create = false);
+    // The sub-key named name (one component, no "/" taken apart), added
+    // last when missing and create is set.
+    KeyValues* ChildNamed(const char* name, bool create);
     // Adds a node named name after lastChild (the actual last sub-key, or
     // null for a node without sub-keys). Null when the node cannot be made.
     KeyValues* AppendChildAfter(const char* name, KeyValues* lastChild);

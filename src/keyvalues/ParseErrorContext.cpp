@@ -12,11 +12,17 @@ void ReportParseError(const char* message) {
     ConsolePrint("KeyValues Error: %s in file %s\n", message, context.m_FileName);
     CKeyValuesSystem* system = g_KeyValuesSystem.Pointer();
     // Entries at or beyond the current depth belong to blocks already closed.
-    for (int i = 0; i < context.m_MaxIndex; ++i) {
-        if (i >= kKeyStackEntries || context.m_KeyStack[i] == InvalidKeySymbol) continue;
-        const char* name = system ? system->SymbolText(context.m_KeyStack[i]) : "";
-        ConsolePrint(i < context.m_Depth ? "%s, " : "(*%s*), ", name);
-    }
+    // Deep inputs print a long path for every error: the loops test as little
+    // as they can per entry.
+    const int end = context.m_MaxIndex < kKeyStackEntries ? context.m_MaxIndex : kKeyStackEntries;
+    const int open = context.m_Depth < end ? context.m_Depth : end;
+    auto print = [&](int i, const char* format) {
+        KeySymbol symbol = context.m_KeyStack[i];
+        if (symbol != InvalidKeySymbol) ConsolePrint(format, system ? system->SymbolText(symbol) : "");
+    };
+    int i = 0;
+    for (; i < open; ++i) print(i, "%s, ");
+    for (; i < end; ++i) print(i, "(*%s*), ");
     ConsolePrint("\n");
     context.m_Reported = true;
     if (context.m_Observer) context.m_Observer->ErrorReported(message, context.Position());
