@@ -22,6 +22,7 @@
 #include "hostlink/HostFileSystem.h"
 #include "hostlink/HostTables.h"
 #include "keyvalues/KeyValuesSystem.h"
+#include "support/ConsoleArguments.h"
 #include "sound/core/SoundBufferCache.h"
 
 #ifndef HX_FUZZ_FILESYSTEM_PATH
@@ -43,19 +44,24 @@ std::uint64_t Fnv(std::uint64_t hash, const void* data, std::size_t size) {
 
 SoundGame* g_Game = nullptr;  // set first thing in the constructor
 
-// Formats every line, so a bad argument shows up (the sanitizers check every
-// argument the format reads), and keeps it only when the inputs' results are
-// being logged; otherwise the text goes nowhere.
+// Keeps the formatted line (the order check's runs). Apart, so that its
+// buffer is no part of the checking path's frame.
+[[gnu::noinline]] void KeepLine(const char* format, va_list args) {
+    char line[4096];
+    std::vsnprintf(line, sizeof line, format, args);
+    g_Game->AddPrint(line);
+}
+
+// Every line's arguments are checked (a bad one shows up under the
+// sanitizers); the line is formatted only when the inputs' results are
+// being logged.
 void ConsolePrint(const char* format, ...) {
     va_list args;
     va_start(args, format);
-    if (g_Game->LoggingInputs()) {
-        char line[4096];
-        std::vsnprintf(line, sizeof line, format, args);
-        g_Game->AddPrint(line);
-    } else {
-        std::vsnprintf(nullptr, 0, format, args);
-    }
+    if (g_Game->LoggingInputs())
+        KeepLine(format, args);
+    else
+        CheckConsoleArguments(format, args);
     va_end(args);
 }
 
