@@ -5,6 +5,19 @@ if(NOT HX_WINDOWS_DEPS OR NOT EXISTS ${HX_WINDOWS_DEPS}/.complete)
     message(FATAL_ERROR "HX_WINDOWS_DEPS must name the folder scripts/build-windows-deps.sh prints")
 endif()
 list(APPEND CMAKE_PREFIX_PATH ${HX_WINDOWS_DEPS})
+# A tree configured before against another folder (the script's pins or steps
+# changed) forgets what it found there, so nothing links from the old one.
+if(DEFINED CACHE{HX_WINDOWS_DEPS_FOUND_IN} AND NOT HX_WINDOWS_DEPS_FOUND_IN STREQUAL HX_WINDOWS_DEPS)
+    get_cmake_property(cached CACHE_VARIABLES)
+    foreach(variable ${cached})
+        get_property(value CACHE ${variable} PROPERTY VALUE)
+        string(FIND "${value}" "${HX_WINDOWS_DEPS_FOUND_IN}" at)
+        if(at GREATER_EQUAL 0)
+            unset(${variable} CACHE)
+        endif()
+    endforeach()
+endif()
+set(HX_WINDOWS_DEPS_FOUND_IN ${HX_WINDOWS_DEPS} CACHE INTERNAL "The dependency folder last configured against")
 
 # SFML, its codecs, GLEW and the compiler's runtime go inside the DLL; OpenAL
 # Soft stays a DLL of its own (LGPL), shipped beside it.
