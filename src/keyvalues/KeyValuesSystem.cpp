@@ -195,11 +195,6 @@ KeySymbol CKeyValuesSystem::AddEntry(const char* name, std::size_t length, std::
 KeySymbol CKeyValuesSystem::InternName(const char* name, bool create) {
     if (!name || !m_Buckets || !m_Strings.Base()) return InvalidKeySymbol;
     std::size_t length = std::strlen(name);
-    // A recent name's case-blind symbol is its entry's, the one FindEntry
-    // gives: lookups by path ask for the names the parse just interned.
-    KeySymbol recentExact = InvalidKeySymbol;
-    KeySymbol recentFolded = InvalidKeySymbol;
-    if (m_Recent.Find(name, length, recentExact, recentFolded)) return recentFolded;
     std::uint32_t key = IndexKey(name, length);
     bool exact = false;
     std::int64_t found = FindEntry(name, length, key, exact);
