@@ -124,7 +124,6 @@ __attribute__((no_sanitize("address"))) bool Walk(const char* format, va_list ar
 // which it intercepts wherever they are made from.
 __attribute__((no_sanitize("address"))) void CheckConsoleArguments(const char* format, va_list args) {
     if (!format) __builtin_trap();
-    Keep(std::strlen(format));
     va_list walked;
     va_copy(walked, args);
     bool known = Walk(format, walked);

@@ -48,7 +48,7 @@ KeySymbol KeyValues::ExactNameSymbol() const {
 
 const char* KeyValues::KeyName() const {
     CKeyValuesSystem* system = g_KeyValuesSystem.Pointer();
-    return system ? system->SymbolText(ExactNameSymbol()) : "";
+    return system ? system->TextOf(ExactNameSymbol()) : "";
 }
 
 KeyValues* KeyValues::LastChild() const {

@@ -69,10 +69,12 @@ public:
         m_Nodes.Give(node);
     }
     KeySymbol InternName(const char* name, bool create) override;
-    const char* SymbolText(KeySymbol symbol) override {
-        // Anything outside the records handed out reads as no name.
-        if (symbol < 0 || static_cast<std::size_t>(symbol) >= m_Strings.Used()) return "";
-        return m_Strings.Base() + symbol;
+    const char* SymbolText(KeySymbol symbol) override { return TextOf(symbol); }
+    // SymbolText as a direct call, for loops over many symbols: anything
+    // outside the records handed out reads as no name.
+    [[gnu::always_inline]] const char* TextOf(KeySymbol symbol) const {
+        // A negative symbol converts to a size beyond any arena.
+        return static_cast<std::size_t>(symbol) < m_Strings.Used() ? m_Strings.Base() + symbol : "";
     }
     void TrackNode(std::intptr_t, std::intptr_t) override {}
     void UntrackNode(std::intptr_t) override {}

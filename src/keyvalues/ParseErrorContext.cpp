@@ -16,13 +16,13 @@ void ReportParseError(const char* message) {
     // as they can per entry.
     const int end = context.m_MaxIndex < kKeyStackEntries ? context.m_MaxIndex : kKeyStackEntries;
     const int open = context.m_Depth < end ? context.m_Depth : end;
-    auto print = [&](int i, const char* format) {
-        KeySymbol symbol = context.m_KeyStack[i];
-        if (symbol != InvalidKeySymbol) ConsolePrint(format, system ? system->SymbolText(symbol) : "");
-    };
     int i = 0;
-    for (; i < open; ++i) print(i, "%s, ");
-    for (; i < end; ++i) print(i, "(*%s*), ");
+    for (; i < open; ++i)
+        if (KeySymbol symbol = context.m_KeyStack[i]; symbol != InvalidKeySymbol)
+            ConsolePrint("%s, ", system ? system->TextOf(symbol) : "");
+    for (; i < end; ++i)
+        if (KeySymbol symbol = context.m_KeyStack[i]; symbol != InvalidKeySymbol)
+            ConsolePrint("(*%s*), ", system ? system->TextOf(symbol) : "");
     ConsolePrint("\n");
     context.m_Reported = true;
     if (context.m_Observer) context.m_Observer->ErrorReported(message, context.Position());
