@@ -284,6 +284,7 @@ void SoundGame::EndInput() {
                      m_stateTextAfterSetUp.c_str(), StateAfterReset().c_str());
         __builtin_trap();
     }
+    FreshStringTableWhenFull();
     if (m_orderLog) {
         std::fprintf(m_orderLog, "%016llx %016llx\n", static_cast<unsigned long long>(m_inputHash),
                      static_cast<unsigned long long>(output));
@@ -298,6 +299,21 @@ void SoundGame::EndInput() {
     constexpr std::uint64_t kInputsPerLeakCheck = 4096;
     if (m_inputs % kInputsPerLeakCheck == 0 && __lsan_do_recoverable_leak_check() != 0) __builtin_trap();
 #endif
+}
+
+// The string table is process-wide and never forgets a name: every fuzzed
+// name stays in it, and after some 60,000 inputs its 4 MiB were full, so
+// every later input met "Out of keyvalue string space" and keys that could
+// not be named, whatever it held. What a load gives does not depend on which
+// names are interned, only on there being room; so the table is built afresh
+// (no tree is alive between inputs, and the sound system keeps no symbol
+// across loads) once it holds a MiB, more than any input's names need.
+void SoundGame::FreshStringTableWhenFull() {
+    constexpr std::size_t kFreshTableAfter = 1u << 20;
+    if (hx::KeyValuesSystem().Strings().Used() <= kFreshTableAfter) return;
+    if (hx::KeyValuesSystem().LiveNodes() != 0) __builtin_trap();  // a tree outlived its load
+    hx::g_KeyValuesSystem.Destroy();
+    hx::g_KeyValuesSystem.Construct();
 }
 
 // What the input made the library do, as the host saw it.

@@ -65,6 +65,7 @@ private:
     SoundGame();
     void MakeFiles();
     void Reset();
+    void FreshStringTableWhenFull();
     template <class Out>
     void VisitState(Out& out);
     std::string StateAfterReset();
