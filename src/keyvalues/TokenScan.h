@@ -57,9 +57,9 @@ inline int SkipSpaces(const char* data, int pos, int size) {
     return pos;
 }
 
-// Moves pos over whole 16-byte runs holding none of the bytes that end a bare
-// token (0, the quote, braces, "=", whitespace); the caller reads on byte by
-// byte from the result, at most 15 bytes short of the stop.
+// The first byte at or after pos that ends a bare token (0, the quote,
+// braces, "=", whitespace), found 16 bytes at a time; within the last 15
+// bytes of the data, the position the caller goes on from byte by byte.
 inline int SkipBareRuns(const char* data, int pos, int size) {
 #if defined(__SSE2__)
     const __m128i nine = _mm_set1_epi8(9);
@@ -77,7 +77,7 @@ inline int SkipBareRuns(const char* data, int pos, int size) {
         stop = _mm_or_si128(stop, _mm_or_si128(_mm_cmpeq_epi8(bytes, zero), _mm_cmpeq_epi8(bytes, space)));
         stop = _mm_or_si128(stop, _mm_or_si128(_mm_cmpeq_epi8(bytes, quote), _mm_cmpeq_epi8(bytes, equals)));
         stop = _mm_or_si128(stop, _mm_or_si128(_mm_cmpeq_epi8(bytes, open), _mm_cmpeq_epi8(bytes, close)));
-        if (_mm_movemask_epi8(stop)) return pos;
+        if (int mask = _mm_movemask_epi8(stop)) return pos + __builtin_ctz(static_cast<unsigned>(mask));
         pos += 16;
     }
 #else
