@@ -48,7 +48,6 @@ class CUtlCStringConversion final : public CUtlCharConversion {
 public:
     CUtlCStringConversion();
     unsigned char DecodeEscape(const char* text, int* consumed) const override;
-    unsigned char DecodeOf(unsigned char c) const { return m_Decode[c]; }
 
 private:
     unsigned char m_Decode[256] = {};

@@ -69,11 +69,4 @@ void FixedBlockPool::Reset() {
     m_HeadOfFreeList = nullptr;
 }
 
-std::size_t FixedBlockPool::HeapBytes() const {
-    std::size_t total = 0;
-    for (const Blob* blob = m_BlobHead.next; blob != &m_BlobHead; blob = blob->next)
-        total += sizeof(Blob) + m_Alignment - 1 + static_cast<std::size_t>(blob->payloadSize);
-    return total;
-}
-
 }  // namespace hx

@@ -27,8 +27,6 @@ public:
     int PeakBlocks() const { return m_PeakAllocated; }
     int BlobCount() const { return m_NumBlobs; }
     const char* OwnerName() const { return m_OwnerName; }
-    // Bytes of every blob, headers included.
-    std::size_t HeapBytes() const;
 
 private:
     struct Blob {

@@ -245,6 +245,8 @@ TEST(MemoryStack, ReservesCommitsInStepsAndRefusesToShrinkBelowUse) {
 
 TEST(FixedBlockPool, GrowsByBlobsOfIncreasingSize) {
     hx::FixedBlockPool pool(16, 4, 1, 1, "test pool");
+    EXPECT_EQ(pool.BlockSize(), 16);
+    EXPECT_STREQ(pool.OwnerName(), "test pool");
     EXPECT_EQ(pool.BlobCount(), 1);
     EXPECT_EQ(pool.Take(17), nullptr);
     std::vector<char*> blocks;
@@ -262,6 +264,17 @@ TEST(FixedBlockPool, GrowsByBlobsOfIncreasingSize) {
     pool.Reset();
     EXPECT_EQ(pool.BlobCount(), 0);
     EXPECT_NE(pool.Take(8), nullptr);  // grows again on demand
+}
+
+TEST(FixedBlockPool, BlocksSmallerThanAPointerHoldOne) {
+    // A free block holds the link to the next one.
+    hx::FixedBlockPool pool(1, 4, 1, 1, "tiny");
+    EXPECT_EQ(pool.BlockSize(), static_cast<int>(sizeof(void*)));
+    auto* first = static_cast<char*>(pool.Take(1));
+    auto* second = static_cast<char*>(pool.Take(1));
+    ASSERT_NE(first, nullptr);
+    ASSERT_NE(second, nullptr);
+    EXPECT_EQ(second - first, static_cast<std::ptrdiff_t>(sizeof(void*)));
 }
 
 }  // namespace

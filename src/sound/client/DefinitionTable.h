@@ -47,7 +47,6 @@ public:
     SoundIndex IndexOf(const char* name) { return m_names.Find(name, m_byIndex); }
 
     const Map& ByIndex() const { return m_byIndex; }
-    bool Empty() const { return m_byIndex.empty(); }
 
 private:
     Map m_byIndex;

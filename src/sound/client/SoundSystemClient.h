@@ -88,7 +88,6 @@ public:
     int VoiceCursor() const { return m_voicePool.Cursor(); }
     MusicTrackState MusicTrack(int track) const { return m_music.State(track); }
     bool Initialised() const { return m_initialised; }
-    bool ScriptsLoaded() const { return m_scriptsLoaded; }
     const float* ListenerOrigin() const { return m_listenerOrigin; }
     int LocalEntity() const { return m_localEntity; }
     bool PrefersLocalVariant() const { return m_preferLocalVariant; }

@@ -29,7 +29,6 @@ public:
         m_longNames.clear();
     }
     // Distinct keys (names cut to 256 bytes) held.
-    std::size_t Size() const { return m_byKey.Size(); }
 
     // Gives name the number index (a later number for the same name wins).
     void Assign(std::string_view name, std::int32_t index) {

@@ -50,7 +50,6 @@ public:
     void StopSoundByIndex(SoundIndex index, int entity) override;
 
     // Read-only views for tools and tests.
-    const AddedScripts& Scripts() const { return m_addedScripts; }
 
 private:
     ISoundSystem* Slots() { return this; }
