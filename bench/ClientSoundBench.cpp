@@ -22,6 +22,7 @@
 #include <string>
 #include <vector>
 
+#include "AudioDriverChoice.h"
 #include "BenchRatio.h"
 #include "HostSimulator.h"
 #include "hostlink/HostTables.h"
@@ -56,7 +57,7 @@ std::unique_ptr<sf::SoundBuffer> LibraryBuffer(float seconds) {
 // under index 0.
 struct ClientBench {
     ClientBench() {
-        if (!std::getenv("ALSOFT_DRIVERS") && !std::getenv("ALSOFT_CONF")) setenv("ALSOFT_DRIVERS", "null", 1);
+        hxtool::DefaultToNullAudioDriver();
         host.Reset();
         hx::host::CopyTable(hx::host::ConsoleInterface, host.ConsoleTable(), hx::host::kConsoleEntries);
         hx::host::CopyTable(hx::host::ClientEngineFunctions, host.ClientTable(), hx::host::kClientEntries);
@@ -216,7 +217,7 @@ void BM_UpdateAttached240(benchmark::State& state) {
 BENCHMARK(BM_UpdateAttached240);
 
 void BM_UpdateAttached240_Floor(benchmark::State& state) {
-    if (!std::getenv("ALSOFT_DRIVERS") && !std::getenv("ALSOFT_CONF")) setenv("ALSOFT_DRIVERS", "null", 1);
+    hxtool::DefaultToNullAudioDriver();
     FloorVoices floor;
     float x = 0;
     for (auto _ : state) floor.Frame(x += 1.0f);

@@ -16,6 +16,7 @@
 #include <fstream>
 #include <string>
 
+#include "AudioDriverChoice.h"
 #include "Options.h"
 #include "audio/Device.h"
 
@@ -46,7 +47,7 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
     std::atexit(RemoveGame);
     // The audio device stays open across inputs, as in a game: each check
     // would otherwise open and close it.
-    setenv("ALSOFT_DRIVERS", "null", 1);
+    hxtool::UseNullAudioDriver();
     g_Device = new hx::audio::DeviceHold;
     return 0;
 }

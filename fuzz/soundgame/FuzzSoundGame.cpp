@@ -13,6 +13,7 @@
 #include <sstream>
 #include <vector>
 
+#include "AudioDriverChoice.h"
 #include "CreateInterface.h"
 #include "audio/Device.h"
 #include "audio/MusicStream.h"
@@ -217,7 +218,7 @@ void SoundGame::MakeFiles() {
 
 SoundGame::SoundGame() {
     g_Game = this;
-    setenv("ALSOFT_DRIVERS", "null", 1);
+    hxtool::UseNullAudioDriver();
     hx::audio::RedirectLibraryMessages(nullptr);  // the audio library's complaints about broken files
 
     char pattern[] = "/tmp/hx-fuzz-game-XXXXXX";

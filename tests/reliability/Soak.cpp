@@ -21,7 +21,7 @@
 #include "audio/Device.h"
 #include "HostileFiles.h"
 #include "HostSimulator.h"
-#include "support/NullAudioDriver.h"
+#include "AudioDriverChoice.h"
 #include "support/SoundScripts.h"
 #include "sound/client/SoundSystemClient.h"
 #include "support/TestPaths.h"
@@ -99,7 +99,7 @@ int main(int argc, char** argv) {
         else Fail(std::string("unknown option ") + argv[i]);
     }
     if (options.rounds < 2) Fail("at least two rounds: memory is compared against the first");
-    hxtest::DefaultToNullAudioDriver();
+    hxtool::DefaultToNullAudioDriver();
     hx::audio::RedirectLibraryMessages(nullptr);  // the audio library's notes on the broken music file
 
     const std::string game = hxtest::ScratchDir("soak");

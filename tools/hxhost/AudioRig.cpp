@@ -1,3 +1,4 @@
+#include "AudioDriverChoice.h"
 #include "AudioRig.h"
 
 #include <unistd.h>
@@ -168,7 +169,7 @@ std::unique_ptr<OpenAlConfig> OpenAlConfig::Create(const std::string& text, std:
         return nullptr;
     }
     SetEnvironment("ALSOFT_CONF", name.c_str());
-    UnsetEnvironment("ALSOFT_DRIVERS");  // it would override the configuration's driver
+    hxtool::LeaveAudioDriverToConfiguration();
     return config;
 }
 

@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "AudioDriverChoice.h"
 #include "CheckProblems.h"
 #include "CheckReport.h"
 #include "CoreRuntime.h"
@@ -102,7 +103,7 @@ int RunCheck(const CheckOptions& options) {
     }
     // Clips are decoded into the audio library's buffers, which need a
     // device: the null one, unless the caller chose.
-    if (!std::getenv("ALSOFT_DRIVERS") && !std::getenv("ALSOFT_CONF")) SetEnvironment("ALSOFT_DRIVERS", "null");
+    hxtool::DefaultToNullAudioDriver();
 
     auto& host = hxsim::HostSimulator::Get();
     host.Reset();

@@ -38,11 +38,6 @@ void SetEnvironment(const char* name, const char* value) {
     ::SetEnvironmentVariableA(name, value);
 }
 
-void UnsetEnvironment(const char* name) {
-    _putenv_s(name, "");
-    ::SetEnvironmentVariableA(name, nullptr);
-}
-
 std::string TemporaryFolder() {
     std::error_code ec;
     const std::filesystem::path folder = std::filesystem::temp_directory_path(ec);
@@ -86,7 +81,6 @@ std::string ExecutableDirectory() {
 
 void SetEnvironment(const char* name, const char* value) { setenv(name, value, 1); }
 
-void UnsetEnvironment(const char* name) { unsetenv(name); }
 
 std::string TemporaryFolder() { return "/tmp"; }
 

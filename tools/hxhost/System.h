@@ -31,7 +31,6 @@ std::string ExecutableDirectory();
 
 // For this process and what it loads.
 void SetEnvironment(const char* name, const char* value);
-void UnsetEnvironment(const char* name);
 
 // The folder for temporary files.
 std::string TemporaryFolder();

@@ -10,7 +10,7 @@
 
 #include "ClientTestFixture.h"
 #include "WavFile.h"
-#include "support/NullAudioDriver.h"
+#include "AudioDriverChoice.h"
 
 namespace clienttest {
 namespace {
@@ -37,7 +37,7 @@ TEST_F(Rendered, LeftRightDistanceAndVolumeAsThePlayerHearsThem) {
     const char* output = HX_RENDER_OUTPUT;  // the file that the configuration names
     ASSERT_NE(std::getenv("ALSOFT_CONF"), nullptr) << "run under ctest: it points OpenAL at the wave writer";
     std::remove(output);
-    hxtest::LeaveAudioDriverToConfiguration();  // the device opens below
+    hxtool::LeaveAudioDriverToConfiguration();  // the device opens below
 
     client->HUD_Init();
     auto& mono = Define(0, "mono");

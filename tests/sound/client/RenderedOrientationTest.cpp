@@ -14,7 +14,7 @@
 
 #include "ClientTestFixture.h"
 #include "WavFile.h"
-#include "support/NullAudioDriver.h"
+#include "AudioDriverChoice.h"
 
 namespace clienttest {
 namespace {
@@ -58,7 +58,7 @@ TEST_F(RenderedOrientation, LevelsAndSidesHoldAtEveryPitch) {
     const char* output = HX_RENDER_OUTPUT;
     ASSERT_NE(std::getenv("ALSOFT_CONF"), nullptr) << "run under ctest: it points OpenAL at the wave writer";
     std::remove(output);
-    hxtest::LeaveAudioDriverToConfiguration();
+    hxtool::LeaveAudioDriverToConfiguration();
 
     client->HUD_Init();
     for (int s = 0; s < kSources; ++s)
