@@ -11,7 +11,7 @@ set(nlohmann_include ${CMAKE_CURRENT_BINARY_DIR}/nlohmann-include)
 file(MAKE_DIRECTORY ${nlohmann_include})
 file(CREATE_LINK ${HX_NLOHMANN_DIR}/nlohmann ${nlohmann_include}/nlohmann SYMBOLIC)
 
-add_library(hx_tool_support STATIC support/AudioDriverChoice.cpp support/WavFile.cpp support/WavWriter.cpp support/OffscreenGl.cpp)
+add_library(hx_tool_support STATIC ${HX_TOOL_SUPPORT_SOURCES})
 target_include_directories(hx_tool_support PUBLIC ${CMAKE_CURRENT_SOURCE_DIR}/support)
 target_link_libraries(hx_tool_support PUBLIC hx_options GLEW::GLEW OpenGL::GL gdi32)
 
