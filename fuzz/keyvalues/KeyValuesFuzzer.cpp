@@ -1,8 +1,11 @@
-// Arbitrary bytes through the key-values parser, as the file
-// "scripts/fuzz.txt" of a small in-memory file system in which "#include"
-// and "#base" can reach the file itself, files that lead back to it, a file
-// in a subfolder, a file with an error, and a missing file. Every tree is
-// then read, copied, merged and destroyed.
+// Arbitrary bytes through the key-values parser. The first byte chooses
+// how the rest is read: even, as the file "scripts/fuzz.txt" of a small
+// in-memory file system (the text ends at a 0 byte), as scripts are loaded;
+// odd, straight from the bytes, 0 bytes included, with escapes on. In both,
+// "#include" and "#base" can reach the file itself, files that lead back to
+// it, a file in a subfolder, a file with an error, and a missing file. The
+// tree is then copied (the copy must equal it), merged with a fixed tree,
+// read and destroyed.
 #include <cerrno>
 #include <climits>
 #include <cmath>
@@ -51,6 +54,46 @@ void* g_ConsoleTable[hx::host::kConsoleEntries] = {};
 // for every input cost more than parsing a small one.
 std::optional<hx::KeyValuesRuntime> g_KeyValues;
 constexpr std::size_t kFreshTableAfter = 1u << 20;
+
+// What every parsed tree is merged with: keys it may or may not hold, so
+// merging both recurses into blocks and copies whole ones in. Built with
+// each string table.
+constexpr char kMergedText[] = "defaults { vol 1 pitch_min 95 clips { wave a.wav } }\nother { x 2 }\n";
+hx::KeyValues* g_Merged = nullptr;
+int g_MergedNodes = 0;
+
+void FreshKeyValues() {
+    if (g_Merged) g_Merged->Destroy();
+    g_KeyValues.reset();
+    g_KeyValues.emplace();
+    g_Merged = new hx::KeyValues("root");
+    hx::TextBuffer buffer(kMergedText, static_cast<int>(sizeof kMergedText - 1));
+    if (!g_Merged->LoadFromBuffer("scripts/merged.txt", buffer)) __builtin_trap();
+    g_MergedNodes = hx::KeyValuesSystem().LiveNodes();
+}
+
+// A copy holds the same key with the same value and the same sub-keys, in
+// the same order (a copy takes no siblings along).
+void CheckSameKey(hx::KeyValues* a, hx::KeyValues* b, int depth) {
+    if (a->KeyName() != b->KeyName() || a->ValueType() != b->ValueType()) __builtin_trap();
+    switch (a->ValueType()) {
+        case hx::ValueString:
+            if (std::strcmp(a->ReadString(nullptr, ""), b->ReadString(nullptr, "")) != 0) __builtin_trap();
+            break;
+        case hx::ValueNone:
+            break;
+        default: {
+            float fa = a->ReadFloat(nullptr, 0), fb = b->ReadFloat(nullptr, 0);
+            if (a->ReadInt(nullptr, 0) != b->ReadInt(nullptr, 0) || std::memcmp(&fa, &fb, sizeof fa) != 0)
+                __builtin_trap();
+        }
+    }
+    if (depth >= 200) return;
+    hx::KeyValues* x = a->FirstChild();
+    hx::KeyValues* y = b->FirstChild();
+    for (; x && y; x = x->NextSibling(), y = y->NextSibling()) CheckSameKey(x, y, depth + 1);
+    if (x || y) __builtin_trap();
+}
 
 void ReadEverything(hx::KeyValues* node, int depth) {
     for (; node; node = node->NextSibling()) {
@@ -142,37 +185,36 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         data += 3;
         size -= 3;
     }
-    if (!g_KeyValues || hx::KeyValuesSystem().Strings().Used() > kFreshTableAfter) {
-        g_KeyValues.reset();
-        g_KeyValues.emplace();
-    }
+    if (size == 0) return -1;
+    const bool fromBuffer = (data[0] & 1) != 0;
+    ++data;
+    --size;
+    if (!g_KeyValues || hx::KeyValuesSystem().Strings().Used() > kFreshTableAfter) FreshKeyValues();
     std::string text(reinterpret_cast<const char*>(data), size);
     g_Files->Set(kSelf, text);
     hx::KeyValuesSystem().FailAllocationsAfter(budget);
 
-    // Through the file system, as scripts are loaded...
-    auto* fromFile = new hx::KeyValues("root");
-    if (fromFile) fromFile->LoadFile(kSelf);
-    // ...and straight from the bytes (0 bytes included) with escapes on.
-    auto* fromBuffer = new hx::KeyValues("root");
-    if (fromBuffer) {
-        fromBuffer->SetUsesEscapes(true);
+    auto* tree = new hx::KeyValues("root");
+    if (tree && fromBuffer) {
+        tree->SetUsesEscapes(true);
         hx::TextBuffer buffer(text.data(), static_cast<int>(text.size()));
-        fromBuffer->LoadFromBuffer(kSelf, buffer);
+        tree->LoadFromBuffer(kSelf, buffer);
+    } else if (tree) {
+        tree->LoadFile(kSelf);
     }
-
     if (hx::g_ParseErrorContext.m_Depth != 0 || g_Files->OpenHandles() != 0) __builtin_trap();
 
-    if (fromFile) ReadEverything(fromFile, 0);
-    if (hx::KeyValues* copy = fromBuffer ? fromBuffer->CloneTree() : nullptr) {
-        if (fromFile) copy->MergeMissing(fromFile);
+    if (hx::KeyValues* copy = tree ? tree->CloneTree() : nullptr) {
+        CheckSameKey(tree, copy, 0);
+        copy->MergeMissing(g_Merged);
         ReadEverything(copy, 0);
         copy->Destroy();
     }
-    if (fromFile) fromFile->Destroy();
-    if (fromBuffer) fromBuffer->Destroy();
+    // The keys after the first, which the copy left behind.
+    if (tree) ReadEverything(tree->NextSibling(), 0);
+    if (tree) tree->Destroy();
     hx::KeyValuesSystem().FailAllocationsAfter(-1);
-    if (hx::KeyValuesSystem().LiveNodes() != 0) __builtin_trap();
+    if (hx::KeyValuesSystem().LiveNodes() != g_MergedNodes) __builtin_trap();
     CheckValueTypes(text);
     return 0;
 }

@@ -30,9 +30,8 @@ constexpr BareStopTable kBareStop;
 
 // Reads a quoted string from its opening delimiter into the token buffer;
 // returns the number of bytes stored (the position of the terminator).
-int ReadQuoted(TextBuffer& buffer, const CUtlCharConversion& conversion, bool& storedZero) {
+int ReadQuoted(TextBuffer& buffer, const CUtlCharConversion& conversion) {
     char* token = g_TokenBuffer;
-    storedZero = false;
     if (buffer.EndReached()) {
         token[0] = '\0';
         return 0;
@@ -67,10 +66,7 @@ int ReadQuoted(TextBuffer& buffer, const CUtlCharConversion& conversion, bool& s
             break;
         }
         unsigned char c = buffer.ReadEscapedChar(conversion);
-        if (n < kTokenBufferSize) {
-            token[n++] = static_cast<char>(c);
-            if (c == 0) storedZero = true;
-        }
+        if (n < kTokenBufferSize) token[n++] = static_cast<char>(c);
         if (buffer.EndReached()) break;
     }
     if (n == kTokenBufferSize) n = kMaxTokenLength;
@@ -129,9 +125,10 @@ const char* ParseCursor::ReadTokenInGeneral(bool& wasQuoted) {
                 return token;
             }
         }
-        bool storedZero = false;
-        int n = ReadQuoted(buffer, conversion, storedZero);
-        tokenLength = storedZero ? std::strlen(token) : static_cast<std::size_t>(n);
+        // A 0 byte, written or escaped, ends the token as text, and names and
+        // values are taken as text: the length is counted to it.
+        ReadQuoted(buffer, conversion);
+        tokenLength = std::strlen(token);
         return token;
     }
     if (c == '{' || c == '}' || c == '=') {

@@ -311,6 +311,20 @@ TEST_F(ParserTest, LongPathComponentsAreLookedUp) {
               std::string(400, 'y'));
 }
 
+// Names and values are text: one with a 0 byte inside its quotes is what
+// lies before it, found under that name, typed by that text.
+TEST_F(ParserTest, QuotedTokensWithAZeroByteAreTheirText) {
+    const std::string text("b { \"name\0tail\" \"12\0x\" }", 24);
+    for (bool escapes : {false, true}) {
+        KeyValues* block = Parse(text, "scripts/test.txt", nullptr, escapes);
+        KeyValues* key = block->LookupKey("name");
+        ASSERT_NE(key, nullptr) << escapes;
+        EXPECT_STREQ(key->KeyName(), "name");
+        EXPECT_EQ(key->ValueType(), hx::ValueInt) << escapes;
+        EXPECT_EQ(key->ReadInt(nullptr, 0), 12);
+    }
+}
+
 TEST_F(ParserTest, EscapesApplyWhenTheRootAsksForThem) {
     KeyValues* root = Parse("b { path \"a\\tb\" }", "t.txt", nullptr, true);
     EXPECT_STREQ(root->ReadString("path", ""), "a\tb");

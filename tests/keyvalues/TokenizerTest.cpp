@@ -94,6 +94,18 @@ TEST_F(TokenizerTest, ControlAndHighBytesAreTokenCharacters) {
     EXPECT_EQ(tokens[1], Token("", false));
 }
 
+// A raw 0 byte inside quotes ends the token's text, as an escaped one does,
+// wherever it lies in the 16-byte steps of the scan, with escapes or not.
+TEST_F(TokenizerTest, AZeroByteEndsAQuotedTokensText) {
+    for (bool escapes : {false, true}) {
+        for (std::size_t at : {0u, 1u, 5u, 15u, 16u, 17u, 40u}) {
+            std::string text = "\"" + std::string(at, 'q') + std::string(1, '\0') + "rest\" next";
+            EXPECT_EQ(Tokens(text, escapes), (std::vector<Token>{{std::string(at, 'q'), true}, {"next", false}}))
+                << escapes << " at " << at;
+        }
+    }
+}
+
 TEST_F(TokenizerTest, EveryStopByteEndsABareTokenWhereverItLies) {
     const char stops[] = {'\0', '"', '{', '}', '=', ' ', '\t', '\n', '\v', '\f', '\r'};
     for (char stop : stops) {
