@@ -119,7 +119,7 @@ dist: build i386 windows
 
 # The parser and the script loading where hosts run the library: 32-bit.
 FUZZ_I386_BUILD ?= $(BUILD)-fuzz-i386
-FUZZ_I386_TARGETS := fuzz_keyvalues fuzz_sound_scripts
+FUZZ_I386_TARGETS := fuzz_keyvalues fuzz_keyvalues_tree fuzz_sound_scripts
 fuzz-i386-build: deps
 	@CC=clang-19 CXX=clang++-19 cmake -S . -B $(FUZZ_I386_BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo $(I386_FLAGS) \
 		-DHX_FUZZ=ON -DBUILD_TESTING=OFF $(CMAKE_FLAGS) >/dev/null

@@ -5,6 +5,11 @@
 #include "keyvalues/IncludeChain.h"
 
 namespace hxfuzz {
+namespace {
+
+constexpr std::size_t kMissingRemembered = 4096;
+
+}  // namespace
 
 std::pair<std::string, std::string>* MemoryFileSystem::Entry(const char* path) {
     if (!path) return nullptr;
@@ -12,19 +17,23 @@ std::pair<std::string, std::string>* MemoryFileSystem::Entry(const char* path) {
     // byte-equal one is the answer; most opens name a file as it was set.
     for (auto& entry : m_files)
         if (entry.first == path) return &entry;
+    if (m_missing.count(path)) return nullptr;
     for (auto& entry : m_files)
         if (hx::SameFilePath(entry.first.c_str(), path)) return &entry;
+    if (m_missing.size() >= kMissingRemembered) m_missing.clear();
+    m_missing.emplace(path);
     return nullptr;
 }
 
-void MemoryFileSystem::Set(const std::string& path, std::string contents) {
+void MemoryFileSystem::Set(const std::string& path, std::string_view contents) {
     // One file per path: another spelling of a path held replaces its file.
     if (auto* entry = Entry(path.c_str())) {
-        entry->first = path;
-        entry->second = std::move(contents);
+        if (entry->first != path) entry->first = path;
+        entry->second.assign(contents);
         return;
     }
-    m_files.emplace_back(path, std::move(contents));
+    m_files.emplace_back(path, std::string(contents));
+    m_missing.clear();
 }
 
 const std::string* MemoryFileSystem::Find(const char* path) {
@@ -37,6 +46,7 @@ void* MemoryFileSystem::Open(const char* path, const char* mode, const char*) {
     if (!contents || !mode || std::strcmp(mode, "rb") != 0) return nullptr;
     ++m_opens;
     ++m_openHandles;
+    // Each open its own block, so a read after the close is caught.
     return new Handle{contents, 0};
 }
 

@@ -4,6 +4,8 @@
 #pragma once
 
 #include <string>
+#include <string_view>
+#include <unordered_set>
 #include <utility>
 #include <vector>
 
@@ -16,7 +18,9 @@ public:
     // Paths compare as the parser's include chain compares them ("." and
     // "dir/.." segments dropped, "\" like "/"); setting a path held under
     // another spelling replaces that file.
-    void Set(const std::string& path, std::string contents);
+    // Setting a path again reuses its file's storage: a target sets one file
+    // for every input.
+    void Set(const std::string& path, std::string_view contents);
     int Opens() const { return m_opens; }
     int OpenHandles() const { return m_openHandles; }
 
@@ -52,6 +56,9 @@ private:
     const std::string* Find(const char* path);
 
     std::vector<std::pair<std::string, std::string>> m_files;
+    // Paths found to name no file held (fuzzed include names repeat); forgotten
+    // when a file is added.
+    std::unordered_set<std::string> m_missing;
     int m_opens = 0;
     int m_openHandles = 0;
 };

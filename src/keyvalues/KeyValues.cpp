@@ -76,6 +76,8 @@ KeyValues* KeyValues::AppendChildAfter(const char* name, std::size_t length, Key
 KeyValues* KeyValues::ChildNamed(const char* name, bool create) {
     CKeyValuesSystem* system = g_KeyValuesSystem.Pointer();
     if (!system) return nullptr;
+    // A key without sub-keys has nothing to find: no need to hash the name.
+    if (!m_FirstChild && !create) return nullptr;
     KeySymbol symbol = system->InternName(name, create);
     if (symbol == InvalidKeySymbol) return nullptr;
     KeyValues* last = nullptr;

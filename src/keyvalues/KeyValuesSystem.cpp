@@ -99,7 +99,9 @@ char* CKeyValuesSystem::AllocateValue(std::size_t bytes, std::uint8_t& storageCl
     for (std::uint8_t i = 0; i < 3; ++i) {
         if (bytes <= m_Values[i].BlockSize()) {
             storageClass = static_cast<std::uint8_t>(i + 1);
-            return static_cast<char*>(m_Values[i].Take());
+            auto* value = static_cast<char*>(m_Values[i].Take());
+            if (value) ++m_LivePooledValues;
+            return value;
         }
     }
     storageClass = 0;
@@ -114,9 +116,10 @@ std::size_t CKeyValuesSystem::ValueStorageSize(std::size_t bytes) const {
 
 void CKeyValuesSystem::ReleaseValue(char* value, std::uint8_t storageClass) {
     if (!value) return;
-    if (storageClass >= 1 && storageClass <= 3)
+    if (storageClass >= 1 && storageClass <= 3) {
+        --m_LivePooledValues;
         m_Values[storageClass - 1].Give(value);
-    else
+    } else
         std::free(value);
 }
 

@@ -112,6 +112,9 @@ public:
 
     // Nodes handed out by AllocateNode and not yet released.
     int LiveNodes() const { return m_LiveNodes; }
+    // Value blocks from the value pools not yet released (values kept in
+    // their node or on the heap are not counted).
+    int LivePooledValues() const { return m_LivePooledValues; }
     const CMemoryStack& Strings() const { return m_Strings; }
     const FixedBlockPool& HashItemPool() const { return m_HashItemMemPool; }
 
@@ -140,6 +143,7 @@ private:
     NodePool m_Nodes;
     NodePool m_Values[3];
     int m_LiveNodes = 0;
+    int m_LivePooledValues = 0;
     int m_AllocationsLeft = -1;
     bool AllocationAllowed() {
         if (m_AllocationsLeft < 0) return true;

@@ -4,7 +4,8 @@
 // (the last tree of a load destroyed), the free list is dropped and blocks
 // are carved again from the start of the slabs, so the next tree lies in
 // memory in the order it is built. Under AddressSanitizer every block is
-// its own heap block instead, so leaks and stale uses are still caught.
+// its own heap block instead, so leaks and stale uses are still caught; the
+// fuzz targets' build poisons free blocks instead (see PoolPassthrough.h).
 #pragma once
 
 #include <cstddef>
@@ -23,6 +24,25 @@ public:
     std::size_t BlockSize() const { return m_BlockSize; }
     // Null when the heap refuses a new slab.
     void* Take() {
+#if defined(HX_NODE_POOL_POISONED)
+        void* block = nullptr;
+        if (m_Cursor != m_CursorEnd) {
+            block = m_Cursor;
+            m_Cursor += m_Stride;
+        } else if (FreeBlock* oldest = m_Free) {
+            // Fresh blocks first, then the longest-freed: a stale use finds
+            // its block poisoned for as long as can be.
+            HX_POOL_UNPOISON(oldest, m_BlockSize);
+            m_Free = oldest->next;
+            if (!m_Free) m_FreeTail = nullptr;
+            block = oldest;
+        } else {
+            return TakeFromNewSlab();
+        }
+        HX_POOL_UNPOISON(block, m_BlockSize);
+        ++m_Live;
+        return block;
+#else
 #ifndef HX_NODE_POOL_PASSTHROUGH
         if (FreeBlock* block = m_Free) {
             m_Free = block->next;
@@ -34,15 +54,31 @@ public:
         }
         if (m_Cursor != m_CursorEnd) {
             void* block = m_Cursor;
-            m_Cursor += m_BlockSize;
+            m_Cursor += m_Stride;
             ++m_Live;
             return block;
         }
 #endif
         return TakeFromNewSlab();
+#endif
     }
     void Give(void* block) {
-#ifndef HX_NODE_POOL_PASSTHROUGH
+#if defined(HX_NODE_POOL_POISONED)
+        if (!block) return;
+        auto* freed = static_cast<FreeBlock*>(block);
+        freed->next = nullptr;
+        // Whole strides, which the sanitizer poisons exactly.
+        HX_POOL_POISON(freed, m_Stride);
+        if (FreeBlock* tail = m_FreeTail) {
+            HX_POOL_UNPOISON(tail, m_BlockSize);
+            tail->next = freed;
+            HX_POOL_POISON(tail, m_Stride);
+        } else {
+            m_Free = freed;
+        }
+        m_FreeTail = freed;
+        if (--m_Live == 0) Reset();
+#elif !defined(HX_NODE_POOL_PASSTHROUGH)
         if (!block) return;
         auto* freed = static_cast<FreeBlock*>(block);
         freed->next = m_Free;
@@ -71,8 +107,12 @@ private:
     void GiveToHeap(void* block);
 
     std::size_t m_BlockSize;
+    // From one block to the next: the block size, and in the poisoned form a
+    // poisoned gap after each block.
+    std::size_t m_Stride;
     [[maybe_unused]] std::size_t m_BlocksPerSlab;  // unused when blocks come from the heap
-    FreeBlock* m_Free = nullptr;
+    FreeBlock* m_Free = nullptr;      // the poisoned form: the longest-freed first
+    FreeBlock* m_FreeTail = nullptr;  // the poisoned form: the last given back
     Slab* m_Slabs = nullptr;    // in the order they were made
     Slab* m_Carving = nullptr;  // the slab the cursor is in
     char* m_Cursor = nullptr;   // next block never handed out since the last reset

@@ -7,22 +7,57 @@ namespace hx {
 
 constinit ParseErrorContext g_ParseErrorContext;
 
+namespace {
+
+// A path entry is printed as "name, " while its block is open and as
+// "(*name*), " once closed. Up to eight go to the console in one print:
+// each format takes its first n names and printf ignores the rest.
+constexpr int kNamesPerPrint = 8;
+constexpr const char* kOpenFormats[kNamesPerPrint + 1] = {
+    "", "%s, ", "%s, %s, ", "%s, %s, %s, ", "%s, %s, %s, %s, ", "%s, %s, %s, %s, %s, ",
+    "%s, %s, %s, %s, %s, %s, ", "%s, %s, %s, %s, %s, %s, %s, ", "%s, %s, %s, %s, %s, %s, %s, %s, "};
+constexpr const char* kClosedFormats[kNamesPerPrint + 1] = {
+    "",
+    "(*%s*), ",
+    "(*%s*), (*%s*), ",
+    "(*%s*), (*%s*), (*%s*), ",
+    "(*%s*), (*%s*), (*%s*), (*%s*), ",
+    "(*%s*), (*%s*), (*%s*), (*%s*), (*%s*), ",
+    "(*%s*), (*%s*), (*%s*), (*%s*), (*%s*), (*%s*), ",
+    "(*%s*), (*%s*), (*%s*), (*%s*), (*%s*), (*%s*), (*%s*), ",
+    "(*%s*), (*%s*), (*%s*), (*%s*), (*%s*), (*%s*), (*%s*), (*%s*), "};
+
+// Prints the named entries of the key stack in [from, to) with formats.
+void PrintEntries(const ParseErrorContext& context, const CKeyValuesSystem* system, int from, int to,
+                  const char* const (&formats)[kNamesPerPrint + 1]) {
+    const char* names[kNamesPerPrint] = {};
+    int count = 0;
+    for (int i = from; i < to; ++i) {
+        const KeySymbol symbol = context.m_KeyStack[i];
+        if (symbol == InvalidKeySymbol) continue;
+        names[count++] = system ? system->TextOf(symbol) : "";
+        if (count == kNamesPerPrint) {
+            ConsolePrint(formats[count], names[0], names[1], names[2], names[3], names[4], names[5], names[6],
+                         names[7]);
+            count = 0;
+        }
+    }
+    if (count > 0)
+        ConsolePrint(formats[count], names[0], names[1], names[2], names[3], names[4], names[5], names[6],
+                     names[7]);
+}
+
+}  // namespace
+
 void ReportParseError(const char* message) {
     ParseErrorContext& context = g_ParseErrorContext;
     ConsolePrint("KeyValues Error: %s in file %s\n", message, context.m_FileName);
-    CKeyValuesSystem* system = g_KeyValuesSystem.Pointer();
+    const CKeyValuesSystem* system = g_KeyValuesSystem.Pointer();
     // Entries at or beyond the current depth belong to blocks already closed.
-    // Deep inputs print a long path for every error: the loops test as little
-    // as they can per entry.
     const int end = context.m_MaxIndex < kKeyStackEntries ? context.m_MaxIndex : kKeyStackEntries;
     const int open = context.m_Depth < end ? context.m_Depth : end;
-    int i = 0;
-    for (; i < open; ++i)
-        if (KeySymbol symbol = context.m_KeyStack[i]; symbol != InvalidKeySymbol)
-            ConsolePrint("%s, ", system ? system->TextOf(symbol) : "");
-    for (; i < end; ++i)
-        if (KeySymbol symbol = context.m_KeyStack[i]; symbol != InvalidKeySymbol)
-            ConsolePrint("(*%s*), ", system ? system->TextOf(symbol) : "");
+    PrintEntries(context, system, 0, open, kOpenFormats);
+    PrintEntries(context, system, open, end, kClosedFormats);
     ConsolePrint("\n");
     context.m_Reported = true;
     if (context.m_Observer) context.m_Observer->ErrorReported(message, context.Position());
