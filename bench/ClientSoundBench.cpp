@@ -5,7 +5,9 @@
 //   volume, pitch (drawn from the host), loop, relative flag, attenuation,
 //   minimum distance, position and play, on an sf::Sound directly;
 // - Update with 240 attached voices, against 240 direct position and volume
-//   changes.
+//   changes;
+// - a play when every voice plays (the search finds none), and one whose
+//   search passes 239 playing voices to the one stopped before it.
 // The ...VsFloor benchmarks run both sides in turn and report each side's
 // time and the time ratio (ours over the floor). All run on OpenAL Soft's null
 // driver (make bench sets it), through a client object connected to the host
@@ -26,6 +28,7 @@
 #include "BenchRatio.h"
 #include "HostSimulator.h"
 #include "hostlink/HostTables.h"
+#include "sound/client/ClientLimits.h"
 #include "sound/client/MusicTracks.h"
 #include "sound/client/SoundSystemClient.h"
 #include "support/AudioFiles.h"
@@ -163,6 +166,52 @@ void BM_PlaySoundByIndexVsFloor(benchmark::State& state) {
     ReportPerRun(state, "play_ns", best.ours / kPlays, "floor_ns", best.baseline / kPlays);
 }
 BENCHMARK(BM_PlaySoundByIndexVsFloor)->Unit(benchmark::kMillisecond)->MinTime(2.0);
+
+// Every voice of the pool playing a clip that outlasts the run.
+struct FullPoolBench : ClientBench {
+    FullPoolBench() {
+        auto& definition = const_cast<hx::SoundDefinition&>(*client->Definitions().at(0));
+        definition.clip = MonoClip(120.0f);
+        definition.maxDistance = 1e30f;  // always the near variant
+        for (int i = 0; i < hx::kVoiceCount; ++i) client->PlaySoundByIndex(0, 100, 50, 10, 0, false);
+    }
+    bool Ready() const {
+        const hx::VoicePool& pool = client->Voices();
+        for (int slot = 0; slot < pool.Size(); ++slot)
+            if (!pool.At(slot).IsPlaying()) return false;
+        return pool.Size() == hx::kVoiceCount;
+    }
+    // The console and random requests the plays leave, cleared now and then.
+    void Forget() {
+        if (host.RandomRequests().size() > 4096) host.ClearRandomRequests();
+        if (host.AltPrints().size() > 4096) host.ClearPrints();
+    }
+};
+
+// Each play reports "too many sounds playing".
+void BM_PlaySoundByIndexPoolFull(benchmark::State& state) {
+    FullPoolBench bench;
+    if (!bench.Ready()) state.SkipWithError("the pool is not full");
+    for (auto _ : state) {
+        bench.client->PlaySoundByIndex(0, 100, 50, 10, 0, false);
+        bench.Forget();
+    }
+}
+BENCHMARK(BM_PlaySoundByIndexPoolFull);
+
+// The voice before the cursor is stopped and the play's search goes round
+// the other 239 to it.
+void BM_PlaySoundByIndexLastFree(benchmark::State& state) {
+    FullPoolBench bench;
+    if (!bench.Ready()) state.SkipWithError("the pool is not full");
+    hx::VoicePool& pool = bench.client->Voices();
+    for (auto _ : state) {
+        pool.At((pool.Cursor() + hx::kVoiceCount - 1) % hx::kVoiceCount).Stop();
+        bench.client->PlaySoundByIndex(0, 100, 50, 10, 0, false);
+        bench.Forget();
+    }
+}
+BENCHMARK(BM_PlaySoundByIndexLastFree);
 
 constexpr int kAttached = 240;
 

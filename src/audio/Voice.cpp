@@ -3,6 +3,7 @@
 #include <SFML/Audio/Sound.hpp>
 #include <SFML/Audio/SoundBuffer.hpp>
 
+#include "audio/MixClock.h"
 #include "audio/SampleBuffer.h"
 
 namespace hx::audio {
@@ -20,7 +21,8 @@ struct SourceOf : sf::Sound {
 
 }  // namespace
 
-Voice::Voice() : m_sound(std::make_unique<sf::Sound>()), m_source(SourceOf::Get(*m_sound)) {}
+Voice::Voice(StartStopCount* count)
+    : m_sound(std::make_unique<sf::Sound>()), m_startStopCount(count), m_source(SourceOf::Get(*m_sound)) {}
 
 Voice::~Voice() { LeaveBuffer(); }
 
@@ -37,7 +39,9 @@ void Voice::LeaveBuffer() {
 
 void Voice::SetBuffer(const SampleBuffer& buffer) {
     LeaveBuffer();
+    // The library stops the voice first only when it had a buffer.
     m_sound->setBuffer(*buffer.m_buffer);
+    Saw(Seen::Nothing);
     m_buffer = &buffer;
     m_nextOnBuffer = buffer.m_voices;
     if (m_nextOnBuffer) m_nextOnBuffer->m_previousOnBuffer = this;
@@ -47,6 +51,7 @@ void Voice::SetBuffer(const SampleBuffer& buffer) {
 // As the audio library does when a buffer is destroyed.
 void Voice::ReleaseBuffer() {
     m_sound->resetBuffer();
+    Saw(Seen::Stopped);
     LeaveBuffer();
 }
 
@@ -57,8 +62,17 @@ void Voice::SetRelativeToListener(bool relative) { m_sound->setRelativeToListene
 void Voice::SetAttenuation(float attenuation) { m_sound->setAttenuation(attenuation); }
 void Voice::SetMinDistance(float distance) { m_sound->setMinDistance(distance); }
 void Voice::SetPosition(AudioVector p) { m_sound->setPosition(p.x, p.y, p.z); }
-void Voice::Play() { m_sound->play(); }
-void Voice::Stop() { m_sound->stop(); }
+// A play may end at once (a voice without samples, a disconnected device):
+// the next look asks.
+void Voice::Play() {
+    m_sound->play();
+    Saw(Seen::Nothing);
+}
+
+void Voice::Stop() {
+    m_sound->stop();
+    Saw(Seen::Stopped);
+}
 
 PlayStatus Voice::Status() const {
     switch (m_sound->getStatus()) {
@@ -66,6 +80,33 @@ PlayStatus Voice::Status() const {
         case sf::SoundSource::Paused: return PlayStatus::Paused;
         default: return PlayStatus::Stopped;
     }
+}
+
+void Voice::Saw(Seen seen) {
+    m_seen = seen;
+    if (m_startStopCount) ++m_startStopCount->calls;
+}
+
+bool Voice::IsPlaying(MixReading& now) {
+    if (m_seen == Seen::Stopped) return false;
+    // The reading comes before the question: a voice found playing after it
+    // has not ended while the clock still reads the same.
+    const std::optional<std::int64_t> clock = now.Value();
+    if (m_seen == Seen::Playing && clock && *clock == m_playingAt) return true;
+    switch (Status()) {
+        case PlayStatus::Playing:
+            if (clock) {
+                m_seen = Seen::Playing;
+                m_playingAt = *clock;
+            } else {
+                m_seen = Seen::Nothing;
+            }
+            return true;
+        case PlayStatus::Stopped: m_seen = Seen::Stopped; return false;
+        case PlayStatus::Paused: break;
+    }
+    m_seen = Seen::Nothing;
+    return false;
 }
 
 // A handle that goes releases its voices, so the pointer kept here is the

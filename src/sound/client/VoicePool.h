@@ -5,8 +5,10 @@
 
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <vector>
 
+#include "audio/MixClock.h"
 #include "audio/Voice.h"
 #include "sound/client/ClientLimits.h"
 
@@ -33,7 +35,8 @@ public:
 
     // The slot of the first voice that is not playing, from the cursor on
     // (the cursor stays there); -1 when the pool is not built or every voice
-    // plays (the cursor back where the search began).
+    // plays (the cursor back where the search began). Voices seen playing
+    // since the device last mixed are not asked again (see MixClock).
     int FindFree();
     int Cursor() const { return m_cursor; }
     void ResetCursor() { m_cursor = 0; }
@@ -48,10 +51,17 @@ public:
 
 private:
     struct Slot {
+        explicit Slot(audio::StartStopCount* count) : voice(count) {}
         audio::Voice voice;
         std::uint64_t start = 0;  // 0: not started since it was made
     };
+    audio::StartStopCount m_startStops;  // of every voice here; outlives them
     std::vector<std::unique_ptr<Slot>> m_slots;
+    audio::MixClock m_clock;  // of the device the voices play on
+    // The last search found every voice playing after this reading, and
+    // m_startStops stood at m_fullCalls: it holds while both stay.
+    std::optional<std::int64_t> m_fullAt;
+    std::uint64_t m_fullCalls = 0;
     int m_cursor = 0;
     std::uint64_t m_starts = 0;  // starts stamped so far
 };

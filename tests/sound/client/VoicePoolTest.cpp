@@ -1,7 +1,9 @@
 // The voice pool through the real module: voice search, far and near
 // variants, clip rules, looping, stops, and what the voices are set to.
+#include <chrono>
 #include <cmath>
 #include <limits>
+#include <thread>
 #include <vector>
 
 #include "ClientTestFixture.h"
@@ -53,6 +55,34 @@ TEST_F(VoicePool, FullAt240ThenAFreedVoiceIsTaken) {
     EXPECT_TRUE(VoiceAt(0).IsPlaying());
     EXPECT_EQ(impl->VoiceCursor(), 0);
     EXPECT_EQ(host.AltPrints().size(), 1u);
+}
+
+// The searches of a full pool do not ask every voice again until the device
+// has mixed or a voice has been stopped; either must free what it freed.
+TEST_F(VoicePool, AFullPoolFreesTheVoicesThatReachTheirEnd) {
+    DefineMono(0, "short", 1.0f);
+    for (int i = 0; i < 240; ++i) Play(0, 0, 0, 0);
+    Play(0, 0, 0, 0);
+    Play(0, 0, 0, 0);
+    ASSERT_EQ(host.AltPrints().size(), 2u);
+    for (int i = 0; i < 500 && PlayingVoiceCount() > 0; ++i)
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    ASSERT_EQ(PlayingVoiceCount(), 0) << "OpenAL has played every clip to its end";
+    Play(0, 0, 0, 0);
+    EXPECT_EQ(host.AltPrints().size(), 2u);
+    EXPECT_EQ(PlayingSlots(), std::vector<int>{239}) << "the search starts at the cursor";
+}
+
+TEST_F(VoicePool, AFullPoolWhoseClipGoesIsFreeAgain) {
+    DefineMono(0, "long", 5.0f);
+    for (int i = 0; i < 240; ++i) Play(0, 0, 0, 0);
+    Play(0, 0, 0, 0);
+    ASSERT_EQ(host.AltPrints().size(), 1u);
+    DefineMono(0, "other", 5.0f);  // the old clip goes, and the voices playing it stop
+    EXPECT_EQ(PlayingVoiceCount(), 0);
+    Play(0, 0, 0, 0);
+    EXPECT_EQ(host.AltPrints().size(), 1u);
+    EXPECT_EQ(PlayingSlots(), std::vector<int>{239});
 }
 
 TEST_F(VoicePool, SearchStartsAtTheCursorAndStaysOnTheVoiceTaken) {
