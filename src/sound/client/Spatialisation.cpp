@@ -44,13 +44,16 @@ void CSoundSystemClient::UpdateAttachedVoices() {
     // their entities, but keep their volume, as there is nothing to compare.
     const void* player = client::LocalPlayerRecord();
     float now = client::HostTime();
+    // One reading of the mixing clock for the pass: a voice seen playing
+    // since the device last mixed is not asked again.
+    audio::MixReading mixed(m_voicePool.Clock());
 
     for (auto it = m_playingVoices.begin(); it != m_playingVoices.end();) {
         audio::Voice* voice = m_voicePool.Contains(it->voice) ? &m_voicePool.At(it->voice) : nullptr;
         // A voice taken by a later start (or rebuilt by HUD_Init) had ended: it
         // counts as not playing, and the other sound it now plays is left alone.
         bool owned = voice && m_voicePool.Owns(it->voice, it->start);
-        if (!voice || ((!owned || !voice->IsPlaying()) && now > it->startTime)) {
+        if (!voice || ((!owned || !voice->IsPlaying(mixed)) && now > it->startTime)) {
             it = m_playingVoices.erase(it);
             continue;
         }

@@ -39,6 +39,9 @@ public:
     // since the device last mixed are not asked again (see MixClock).
     int FindFree();
     int Cursor() const { return m_cursor; }
+    // The clock of the device the voices play on, for looks at many of them
+    // (Voice::IsPlaying with a reading).
+    const audio::MixClock& Clock() const { return m_clock; }
     void ResetCursor() { m_cursor = 0; }
 
     // Marks the voice in slot as taken by a new start; the stamp it returns

@@ -126,6 +126,24 @@ TEST_F(Frame, EndedVoicesLeaveTheListInOrderAfterTheirStartTime) {
     EXPECT_EQ(entities, (std::vector<int>{3, 5}));
 }
 
+// Passes close together do not ask again about a voice they saw playing
+// until the device has mixed: one that has since reached its end must still
+// leave the list.
+TEST_F(Frame, AVoiceSeenPlayingLeavesTheListOnceItHasEnded) {
+    DefineMono(0, "click", 0.5f);
+    host.SetEntity(2, 0, 0, 0);
+    client->PlaySoundByIndex(0, 0, 0, 0, 2, false);
+    host.AdvanceTime(0.1f);
+    Update();
+    Update();
+    ASSERT_EQ(impl->PlayingVoices().size(), 1u);
+    for (int i = 0; i < 500 && VoiceAt(0).IsPlaying(); ++i)
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    ASSERT_FALSE(VoiceAt(0).IsPlaying());
+    Update();
+    EXPECT_TRUE(impl->PlayingVoices().empty());
+}
+
 // An attached voice that ended before the pass can be taken by the next play;
 // its old entry must then leave that other sound alone: not move it, not set
 // its volume, and not let a stop of the old sound cut it.
