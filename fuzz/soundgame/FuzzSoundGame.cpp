@@ -269,8 +269,9 @@ SoundGame::SoundGame() {
     std::atexit(AtExit);
 }
 
+// The input's hash names it in the order log, and nowhere else.
 void SoundGame::BeginInput(const std::uint8_t* data, std::size_t size) {
-    m_inputHash = Fnv(kFnvStart, data, size);
+    if (m_orderLog) m_inputHash = Fnv(kFnvStart, data, size);
     Host().SeedRandom(1);
 }
 
