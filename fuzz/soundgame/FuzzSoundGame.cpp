@@ -55,8 +55,13 @@ SoundGame* g_Game = nullptr;  // set first thing in the constructor
 
 // Every line's arguments are checked (a bad one shows up under the
 // sanitizers); the line is formatted only when the inputs' results are
-// being logged.
-void ConsolePrint(const char* format, ...) {
+// being logged. A parse error prints a line per key of its path, so this
+// runs thousands of times an input: like the check itself it is left out of
+// the coverage feedback (its branch is no coverage of the library) and of
+// AddressSanitizer's instrumentation, which would give every call's argument
+// list a frame of its own; the reads the check makes are C library calls,
+// which AddressSanitizer intercepts wherever they are made from.
+__attribute__((no_sanitize("address", "coverage"))) void ConsolePrint(const char* format, ...) {
     va_list args;
     va_start(args, format);
     if (g_Game->LoggingInputs())
