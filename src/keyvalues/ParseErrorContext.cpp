@@ -1,5 +1,7 @@
 #include "keyvalues/ParseErrorContext.h"
 
+#include <cstring>
+
 #include "hostlink/HostConsole.h"
 #include "keyvalues/KeyValuesSystem.h"
 
@@ -11,8 +13,12 @@ namespace {
 
 // A path entry is printed as "name, " while its block is open and as
 // "(*name*), " once closed. Up to eight go to the console in one print:
-// each format takes its first n names and printf ignores the rest.
+// each format takes its first n names and printf ignores the rest. A print
+// carries names of at most kNamesBytesPerPrint bytes together (a longer
+// name goes alone), so a host that formats each print into a buffer of its
+// own loses nothing it would not have lost printing the names one by one.
 constexpr int kNamesPerPrint = 8;
+constexpr std::size_t kNamesBytesPerPrint = 256;
 constexpr const char* kOpenFormats[kNamesPerPrint + 1] = {
     "", "%s, ", "%s, %s, ", "%s, %s, %s, ", "%s, %s, %s, %s, ", "%s, %s, %s, %s, %s, ",
     "%s, %s, %s, %s, %s, %s, ", "%s, %s, %s, %s, %s, %s, %s, ", "%s, %s, %s, %s, %s, %s, %s, %s, "};
@@ -32,19 +38,25 @@ void PrintEntries(const ParseErrorContext& context, const CKeyValuesSystem* syst
                   const char* const (&formats)[kNamesPerPrint + 1]) {
     const char* names[kNamesPerPrint] = {};
     int count = 0;
+    std::size_t bytes = 0;
+    auto flush = [&] {
+        if (count > 0)
+            ConsolePrint(formats[count], names[0], names[1], names[2], names[3], names[4], names[5], names[6],
+                         names[7]);
+        count = 0;
+        bytes = 0;
+    };
     for (int i = from; i < to; ++i) {
         const KeySymbol symbol = context.m_KeyStack[i];
         if (symbol == InvalidKeySymbol) continue;
-        names[count++] = system ? system->TextOf(symbol) : "";
-        if (count == kNamesPerPrint) {
-            ConsolePrint(formats[count], names[0], names[1], names[2], names[3], names[4], names[5], names[6],
-                         names[7]);
-            count = 0;
-        }
+        const char* name = system ? system->TextOf(symbol) : "";
+        const std::size_t length = std::strlen(name);
+        if (count > 0 && bytes + length > kNamesBytesPerPrint) flush();
+        names[count++] = name;
+        bytes += length;
+        if (count == kNamesPerPrint) flush();
     }
-    if (count > 0)
-        ConsolePrint(formats[count], names[0], names[1], names[2], names[3], names[4], names[5], names[6],
-                     names[7]);
+    flush();
 }
 
 }  // namespace

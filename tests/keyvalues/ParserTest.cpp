@@ -182,6 +182,33 @@ TEST_F(ParserTest, ErrorsNameTheFileAndTheKeyPath) {
     EXPECT_FALSE(hx::g_ParseErrorContext.m_Reported);
 }
 
+// A deep path prints the whole text, in prints no host buffer of a few
+// hundred bytes would cut: short names several to a print, a long one alone.
+TEST_F(ParserTest, ErrorPathsOfManyOrLongNamesPrintWhole) {
+    const std::string longName(300, 'n');
+    std::string text, path;
+    for (int i = 0; i < 20; ++i) {
+        const std::string name = i == 9 ? longName : "k" + std::to_string(i);
+        text += name + " { ";
+        path += name + ", ";
+    }
+    Errors(text + "x");
+    // The first error: its message, then its path up to the line's end.
+    const auto& prints = hxsim::HostSimulator::Get().Prints();
+    ASSERT_GT(prints.size(), 2u);
+    EXPECT_EQ(prints[0], "KeyValues Error: RecursiveLoadFromBuffer:  got NULL key in file scripts/test.txt\n");
+    std::string printedPath;
+    std::size_t i = 1;
+    for (; i < prints.size() && prints[i] != "\n"; ++i) {
+        if (prints[i].find(longName) != std::string::npos) EXPECT_EQ(prints[i], longName + ", ");
+        else EXPECT_LE(prints[i].size(), 256u + 8 * 2) << prints[i];
+        printedPath += prints[i];
+    }
+    EXPECT_EQ(printedPath, path);
+    // 9 short names, the long one alone, 10 short names: five prints.
+    EXPECT_EQ(i - 1, 5u);
+}
+
 // A names-only parse builds the same keys and blocks and prints the same
 // errors; only the values are left out.
 TEST_F(ParserTest, NamesOnlyParseKeepsKeysBlocksAndErrors) {
