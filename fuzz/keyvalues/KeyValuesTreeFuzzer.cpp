@@ -31,10 +31,16 @@ void BuildMerged() {
     g_MergedCounts = {hx::KeyValuesSystem().LiveNodes(), hx::KeyValuesSystem().LivePooledValues()};
 }
 
+// The same interned name. The empty name is the exception: it is symbol 0
+// until another name takes bucket 0's inline entry, and a record of its
+// own after that, so a key named empty before then and its later copy hold
+// two symbols of one text.
+bool SameName(const char* a, const char* b) { return a == b || (a[0] == '\0' && b[0] == '\0'); }
+
 // A copy holds the same key with the same value and the same sub-keys, in
 // the same order (a copy takes no siblings along).
 void CheckSameKey(hx::KeyValues* a, hx::KeyValues* b, int depth) {
-    if (a->KeyName() != b->KeyName() || a->ValueType() != b->ValueType()) __builtin_trap();
+    if (!SameName(a->KeyName(), b->KeyName()) || a->ValueType() != b->ValueType()) __builtin_trap();
     switch (a->ValueType()) {
         case hx::ValueString:
             if (std::strcmp(a->ReadString(nullptr, ""), b->ReadString(nullptr, "")) != 0) __builtin_trap();
