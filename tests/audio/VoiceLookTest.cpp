@@ -5,7 +5,6 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
-#include <cmath>
 #include <cstdint>
 #include <thread>
 #include <vector>
@@ -13,6 +12,7 @@
 #include "audio/MixClock.h"
 #include "audio/SampleBuffer.h"
 #include "audio/Voice.h"
+#include "support/AudioFiles.h"
 
 namespace {
 
@@ -23,11 +23,12 @@ using hx::audio::SampleBuffer;
 using hx::audio::Voice;
 
 SampleBuffer Tone(double seconds) {
-    std::vector<std::int16_t> samples(static_cast<std::size_t>(22050 * seconds));
-    for (std::size_t i = 0; i < samples.size(); ++i)
-        samples[i] = static_cast<std::int16_t>(8000 * std::sin(0.05 * static_cast<double>(i)));
+    hxtest::Tone tone;
+    tone.seconds = seconds;
+    const std::vector<std::int16_t> samples = hxtest::ToneSamples(tone);
     SampleBuffer buffer;
-    EXPECT_TRUE(buffer.LoadFromSamples(samples.data(), samples.size(), 1, 22050));
+    EXPECT_TRUE(buffer.LoadFromSamples(samples.data(), samples.size(), static_cast<unsigned>(tone.channels),
+                                       static_cast<unsigned>(tone.rate)));
     return buffer;
 }
 
