@@ -1,5 +1,6 @@
 # make demo   set up, build, and run hxhost on the bundled demo game
-# make test   set up, build, and run the whole test suite
+# make test   set up, build, and run the whole test suite (every tree: the one command CI runs)
+# make check  the inner loop: build build/ and run its suite only
 # make bench  set up, build, and run the benchmarks
 # make sanitize  build a second tree with ASan+UBSan and run the whole suite in it (part of make test)
 # make soak   the full soak (100 rounds, 100,000 plays): natively (memory must stay flat), under
@@ -16,6 +17,7 @@
 # make install PREFIX=/opt/hx_shared   install the library, headers, hxhost, docs, CMake package, pkg-config file
 # make dist   one release archive per target in dist/ (hx_shared-VERSION-linux-x86_64.tar.gz,
 #             -linux-i386, -windows-x86): the install plus licences and the run-time dependencies
+# JOBS: parallel compile jobs and tests (default: every core).
 BUILD ?= build
 JOBS ?= $(shell nproc)
 CMAKE_FLAGS ?=
@@ -24,6 +26,9 @@ SANITIZE_BUILD ?= $(BUILD)-sanitize
 # libFuzzer targets: their own clang-19 tree (ASan + UBSan + coverage), no tests or benchmarks in it.
 FUZZ_BUILD ?= $(BUILD)-fuzz
 FUZZ_RUN = @bash fuzz/run-fuzzers.sh $(FUZZ_BUILD)
+# Warnings are not errors in the clang trees: clang meets libstdc++ 12 deprecations the g++
+# trees do not.
+FUZZ_FLAGS := -DHX_FUZZ=ON -DBUILD_TESTING=OFF -DHX_WERROR=OFF
 # Every sanitizer report fails its test: UBSan does not recover (-fno-sanitize-recover),
 # ASan stops at the first error, LSan checks at exit with only Mesa's driver suppressed.
 SANITIZE_ENV := ASAN_OPTIONS=halt_on_error=1:detect_leaks=1:detect_stack_use_after_return=1:check_initialization_order=1:strict_init_order=1 \
@@ -41,15 +46,22 @@ WINDOWS_FLAGS := -DCMAKE_TOOLCHAIN_FILE=$(CURDIR)/cmake/toolchains/windows-x86.c
 # -noreset: Xvfb otherwise resets when its last client leaves and refuses the next for a moment.
 XVFB := xvfb-run -a -s "-screen 0 1280x1024x24 -nolisten tcp -noreset"
 
-.PHONY: all deps configure build test demo bench clean sanitize sanitize-build fuzz fuzz-build fuzz-i386-build fuzz-long coverage soak i386 windows-deps windows install dist
+.PHONY: all deps deps-x86_64 deps-i386 deps-windows deps-tools configure build check test demo bench clean sanitize sanitize-build fuzz fuzz-build fuzz-i386-build fuzz-long coverage soak i386 windows-deps windows install dist
 
 all: build
 
+# Packages: every set, or only the set a target needs (scripts/install-deps.sh),
+# so that the demo does not wait for cross compilers and wine.
 deps:
 	@bash scripts/install-deps.sh
+deps-x86_64 deps-i386 deps-windows deps-tools:
+	@bash scripts/install-deps.sh $(@:deps-%=%)
 
-configure: deps
-	@cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DHX_WERROR=$(WERROR) $(CMAKE_FLAGS) >/dev/null
+# $(call CONFIGURE,tree,flags): configure a tree quietly, with the flags every tree shares.
+CONFIGURE = cmake -S . -B $(1) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DHX_WERROR=$(WERROR) $(2) $(CMAKE_FLAGS) >/dev/null
+
+configure: deps-x86_64
+	@$(call CONFIGURE,$(BUILD))
 
 build: configure
 	@cmake --build $(BUILD) -j$(JOBS)
@@ -60,9 +72,12 @@ SANITIZE_RUN = @echo "== sanitizer run (ASan + UBSan + LSan) in $(1)" && \
 	cd $(1) && $(SANITIZE_ENV) $(XVFB) $(CTEST)
 SANITIZE_TEST = $(call SANITIZE_RUN,$(SANITIZE_BUILD))
 
+check: build
+	@cd $(BUILD) && $(XVFB) $(CTEST)
+
 # Every tree is built first; the short fuzz runs and the sanitizer run come next, and the
 # main suite runs last so that its ctest summary closes the output.
-test: build sanitize-build fuzz-build fuzz-i386-build i386 windows
+test: deps build sanitize-build fuzz-build fuzz-i386-build i386 windows
 	$(FUZZ_RUN) 1
 	@bash fuzz/run-fuzzers.sh $(FUZZ_I386_BUILD) 1 $(FUZZ_I386_TARGETS)
 	$(SANITIZE_TEST)
@@ -74,16 +89,15 @@ test: build sanitize-build fuzz-build fuzz-i386-build i386 windows
 	@echo "== main test suite in $(BUILD)"
 	@cd $(BUILD) && $(XVFB) $(CTEST)
 
-sanitize-build: deps
-	@cmake -S . -B $(SANITIZE_BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DHX_WERROR=$(WERROR) \
-		-DHX_SANITIZE=ON -DHX_BENCH=OFF $(CMAKE_FLAGS) >/dev/null
+sanitize-build: deps-x86_64
+	@$(call CONFIGURE,$(SANITIZE_BUILD),-DHX_SANITIZE=ON -DHX_BENCH=OFF)
 	@cmake --build $(SANITIZE_BUILD) -j$(JOBS)
 
 sanitize: sanitize-build
 	$(SANITIZE_TEST)
 
 SOAK := tests/reliability/hx_soak
-soak: build sanitize-build
+soak: deps-tools build sanitize-build
 	@echo "== soak in $(BUILD)"
 	@ALSOFT_DRIVERS=null $(BUILD)/$(SOAK)
 	@echo "== soak under ASan + UBSan + LSan"
@@ -92,21 +106,18 @@ soak: build sanitize-build
 	@ALSOFT_DRIVERS=null valgrind --quiet --leak-check=full --errors-for-leak-kinds=definite,indirect \
 		--error-exitcode=9 --keep-debuginfo=yes $(BUILD)/$(SOAK)
 
-i386: deps
-	@cmake -S . -B $(I386_BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DHX_WERROR=$(WERROR) \
-		$(I386_FLAGS) $(CMAKE_FLAGS) >/dev/null
+i386: deps-i386
+	@$(call CONFIGURE,$(I386_BUILD),$(I386_FLAGS))
 	@cmake --build $(I386_BUILD) -j$(JOBS)
-	@cmake -S . -B $(I386_SANITIZE_BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DHX_WERROR=$(WERROR) \
-		-DHX_SANITIZE=ON $(I386_FLAGS) $(CMAKE_FLAGS) >/dev/null
+	@$(call CONFIGURE,$(I386_SANITIZE_BUILD),-DHX_SANITIZE=ON $(I386_FLAGS))
 	@cmake --build $(I386_SANITIZE_BUILD) -j$(JOBS)
 
-windows-deps: deps
+windows-deps: deps-windows
 	@JOBS=$(JOBS) bash scripts/build-windows-deps.sh >/dev/null
 
-windows: deps
+windows: deps-windows
 	@deps=$$(JOBS=$(JOBS) bash scripts/build-windows-deps.sh) && \
-		cmake -S . -B $(WINDOWS_BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DHX_WERROR=$(WERROR) \
-		-DHX_WINDOWS_DEPS=$$deps $(WINDOWS_FLAGS) $(CMAKE_FLAGS) >/dev/null
+		$(call CONFIGURE,$(WINDOWS_BUILD),-DHX_WINDOWS_DEPS=$$deps $(WINDOWS_FLAGS))
 	@cmake --build $(WINDOWS_BUILD) -j$(JOBS)
 
 PREFIX ?= /usr/local
@@ -120,14 +131,12 @@ dist: build i386 windows
 # The parser and the script loading where hosts run the library: 32-bit.
 FUZZ_I386_BUILD ?= $(BUILD)-fuzz-i386
 FUZZ_I386_TARGETS := fuzz_keyvalues fuzz_keyvalues_tree fuzz_sound_scripts
-fuzz-i386-build: deps
-	@CC=clang-19 CXX=clang++-19 cmake -S . -B $(FUZZ_I386_BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo $(I386_FLAGS) \
-		-DHX_FUZZ=ON -DBUILD_TESTING=OFF $(CMAKE_FLAGS) >/dev/null
+fuzz-i386-build: deps-i386 deps-tools
+	@CC=clang-19 CXX=clang++-19 $(call CONFIGURE,$(FUZZ_I386_BUILD),$(I386_FLAGS) $(FUZZ_FLAGS))
 	@cmake --build $(FUZZ_I386_BUILD) --target $(FUZZ_I386_TARGETS) -j$(JOBS)
 
-fuzz-build: deps
-	@CC=clang-19 CXX=clang++-19 cmake -S . -B $(FUZZ_BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo \
-		-DHX_FUZZ=ON -DBUILD_TESTING=OFF -DHX_BENCH=OFF $(CMAKE_FLAGS) >/dev/null
+fuzz-build: deps-tools
+	@CC=clang-19 CXX=clang++-19 $(call CONFIGURE,$(FUZZ_BUILD),$(FUZZ_FLAGS) -DHX_BENCH=OFF)
 	@cmake --build $(FUZZ_BUILD) --target hx_fuzzers -j$(JOBS)
 
 fuzz: fuzz-build fuzz-i386-build
@@ -135,8 +144,8 @@ fuzz: fuzz-build fuzz-i386-build
 	@bash fuzz/run-fuzzers.sh $(FUZZ_I386_BUILD) 10 $(FUZZ_I386_TARGETS)
 
 COVERAGE_BUILD ?= $(BUILD)-coverage
-# Warnings are not errors here: clang meets libstdc++ 12 deprecations the g++ trees do not.
-coverage: deps
+# Warnings are not errors here either (see FUZZ_FLAGS).
+coverage: deps-tools
 	@CC=clang-19 CXX=clang++-19 cmake -S . -B $(COVERAGE_BUILD) -DCMAKE_BUILD_TYPE=Debug \
 		-DHX_WERROR=OFF -DHX_COVERAGE=ON -DHX_BENCH=OFF $(CMAKE_FLAGS) >/dev/null
 	@cmake --build $(COVERAGE_BUILD) --target all hx_fuzzers -j$(JOBS)

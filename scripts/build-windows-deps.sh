@@ -9,29 +9,38 @@
 # internet; else downloaded from the address each file is published at. The SHA-256 is checked either way.
 #
 # Cache: HX_WINDOWS_DEPS_CACHE, default ${XDG_CACHE_HOME:-$HOME/.cache}/hx_shared,
-# holding windows-deps-<key>, the key being a hash of this script (its pins
-# and its build steps).
+# holding windows-deps-<key>, the key being a hash of what changes the build:
+# this script's text (its pins and build steps), the toolchain file's text and
+# the cross compiler's version. Not where the clone is, so every clone of the
+# same sources shares one build.
 set -euo pipefail
 
 here=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
 repo=$(cd "$here/.." && pwd)
 toolchain="$repo/cmake/toolchains/windows-x86.cmake"
 
-# file, SHA-256, download address. Debian's source tarballs are published in
-# Debian's archive, the OpenAL Soft tag archive by its project.
+# file, SHA-256, download address: each a source tarball as Debian's archive
+# serves it (and as the signed .dsc of Debian 12's package lists it).
 DEBIAN=https://deb.debian.org/debian/pool/main
 PINS=(
     "libogg_1.3.5.orig.tar.xz c4d91be36fc8e54deae7575241e03f4211eb102afb3fc0775fbbc1b740016705 $DEBIAN/libo/libogg/libogg_1.3.5.orig.tar.xz"
     "libvorbis_1.3.7.orig.tar.gz 0e982409a9c3fc82ee06e08205b1355e5c6aa4c36bca58146ef399621b0ce5ab $DEBIAN/libv/libvorbis/libvorbis_1.3.7.orig.tar.gz"
     "flac_1.4.2+ds.orig.tar.xz 47274ac8fcb1f0e6caa91d29f943925d7a40c0a3f6357c3275773bdb1ee46638 $DEBIAN/f/flac/flac_1.4.2+ds.orig.tar.xz"
-    "openal-soft-1.19.1.tar.gz fa7444f2ede4f06292f324372bec2b695a1608b01bb9768b84637341cac63fbd https://github.com/kcat/openal-soft/archive/refs/tags/openal-soft-1.19.1.tar.gz"
+    "openal-soft_1.19.1.orig.tar.gz 9f3536ab2bb7781dbafabc6a61e0b34b17edd16bd6c2eaf2ae71bc63078f98c7 $DEBIAN/o/openal-soft/openal-soft_1.19.1.orig.tar.gz"
     "libsfml_2.5.1+dfsg.orig.tar.xz 3ee1b2f95bc218d4a7e5f46834d2d314b4c70cd6408ef5e9c5b66958055acc04 $DEBIAN/libs/libsfml/libsfml_2.5.1+dfsg.orig.tar.xz"
     "glew_2.2.0.orig.tar.xz 971e9bd3e3561e2c33cd1722129a1a44186790e93f4a79e843a0dc8bd1fb1db1 $DEBIAN/g/glew/glew_2.2.0.orig.tar.xz"
     "googletest_1.12.1.orig.tar.gz 81964fe578e9bd7c94dfdb09c8e4d6e6759e19967e397dbea48d1c10e45d0df2 $DEBIAN/g/googletest/googletest_1.12.1.orig.tar.gz"
     "libpng1.6_1.6.39.orig.tar.gz a00e9d2f2f664186e4202db9299397f851aea71b36a35e74910b8820e380d441 $DEBIAN/libp/libpng1.6/libpng1.6_1.6.39.orig.tar.gz"
 )
 
-key=$(sha256sum "${BASH_SOURCE[0]}" "$toolchain" | sha256sum | cut -c1-16)
+# The cross compiler the toolchain file names, so that a compiler upgrade rebuilds.
+mingw=$(sed -n 's/^set(HX_MINGW \(.*\))$/\1/p' "$toolchain")
+compiler=$(sed -n 's/^set(CMAKE_CXX_COMPILER \(.*\))$/\1/p' "$toolchain")
+compiler=${compiler//'${HX_MINGW}'/$mingw}
+key=$({
+    cat "${BASH_SOURCE[0]}" "$toolchain"
+    { "$compiler" --version 2>/dev/null || true; } | head -1
+} | sha256sum | cut -c1-16)
 cache_root=${HX_WINDOWS_DEPS_CACHE:-${XDG_CACHE_HOME:-$HOME/.cache}/hx_shared}
 prefix="$cache_root/windows-deps-$key"
 mkdir -p "$cache_root"
@@ -77,7 +86,8 @@ fetch() {  # file hash address -> the verified tarball in $work/src
         cp "$mirror/$file" "$dest"
     else
         echo "build-windows-deps: downloading $url" >&2
-        curl -fsSL --retry 3 -o "$dest" "$url" || fail "download of $url failed"
+        curl -fsSL --retry 3 -o "$dest" "$url" ||
+            fail "$file could not be downloaded from $url, and no mirror was found (../shared/deps-src beside the clone). Put the pinned tarballs in a folder and name it with HX_DEPS_MIRROR=/path/to/folder"
     fi
     echo "$hash  $dest" | sha256sum --quiet -c - >/dev/null 2>&1 ||
         fail "$file does not have the pinned SHA-256 $hash"

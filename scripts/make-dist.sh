@@ -39,7 +39,7 @@ case $name in
     while read -r tarball member target; do
         tar -xOf "$deps/$tarball" "$member" > "$stage/licenses/$target"
     done <<LICENSES
-openal-soft-1.19.1.tar.gz openal-soft-1.19.1/COPYING openal-soft.COPYING
+openal-soft_1.19.1.orig.tar.gz openal-soft-openal-soft-1.19.1/COPYING openal-soft.COPYING
 libsfml_2.5.1+dfsg.orig.tar.xz SFML-2.5.1/license.md sfml.license.md
 libogg_1.3.5.orig.tar.xz libogg-1.3.5/COPYING libogg.COPYING
 libvorbis_1.3.7.orig.tar.gz libvorbis-1.3.7/COPYING libvorbis.COPYING
@@ -50,7 +50,7 @@ LICENSES
 $name: run-time needs
 
 bin/hx_shared.dll needs bin/OpenAL32.dll (OpenAL Soft 1.19.1, LGPL: licenses/openal-soft.COPYING;
-its source is the unmodified openal-soft-1.19.1.tar.gz). Keep the two files together in the
+its source is the unmodified openal-soft_1.19.1.orig.tar.gz). Keep the two files together in the
 game's directory. SFML, libogg, libvorbis, FLAC and GLEW are linked into hx_shared.dll (their
 licences are in licenses/); OpenGL comes with Windows.
 TEXT

@@ -13,6 +13,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <sys/wait.h>
+#include <thread>
 
 #if defined(__SANITIZE_ADDRESS__)
 #define HX_TEST_ASAN 1
@@ -37,10 +38,21 @@ void __lsan_do_leak_check() {}
 
 volatile int g_sink;
 
+// The block is lost on a thread of its own, joined before the check: the leak
+// check scans only live threads, so no copy of the pointer can survive in a
+// stack slot, a register or a fake frame of detect_stack_use_after_return.
+// Lost on the checking thread itself, the proof held only where the compiler's
+// frame layout happened to overwrite every copy (on i386 one often survived).
+[[gnu::noinline]] void LoseABlockOnAThreadOfItsOwn() {
+    std::thread([] {
+        void* volatile lost = std::malloc(4096);
+        std::memset(lost, 1, 4096);
+        lost = nullptr;
+    }).join();
+}
+
 void LeakAndCheck() {
-    void* volatile lost = std::malloc(4096);
-    std::memset(lost, 1, 4096);
-    lost = nullptr;
+    LoseABlockOnAThreadOfItsOwn();
     __lsan_do_leak_check();
     std::exit(0);
 }
@@ -59,8 +71,10 @@ void OverflowSignedInt() {
     std::exit(0);
 }
 
-// A GLX context made current, drawn with and destroyed, then the leak check.
-void UseGLAndCheck() {
+// A GLX context made current, drawn with and destroyed on a thread of its own
+// (as for the lost block, so that no stack left behind hides what GL kept),
+// then the leak check.
+[[gnu::noinline]] void UseGL() {
     Display* display = XOpenDisplay(nullptr);
     if (!display) std::exit(3);
     int attributes[] = {GLX_RGBA, GLX_DOUBLEBUFFER, GLX_DEPTH_SIZE, 24, None};
@@ -87,6 +101,10 @@ void UseGLAndCheck() {
     XFreeColormap(display, windowAttributes.colormap);
     XFree(visual);
     XCloseDisplay(display);
+}
+
+void UseGLAndCheck() {
+    std::thread(UseGL).join();
     __lsan_do_leak_check();
     std::exit(0);
 }
