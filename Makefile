@@ -43,8 +43,8 @@ I386_FLAGS := -DCMAKE_TOOLCHAIN_FILE=$(CURDIR)/cmake/toolchains/linux-i386.cmake
 # prints the folder of); the tests run under wine.
 WINDOWS_BUILD ?= $(BUILD)-windows
 WINDOWS_FLAGS := -DCMAKE_TOOLCHAIN_FILE=$(CURDIR)/cmake/toolchains/windows-x86.cmake -DHX_BENCH=OFF
-# -noreset: Xvfb otherwise resets when its last client leaves and refuses the next for a moment.
-XVFB := xvfb-run -a -s "-screen 0 1280x1024x24 -nolisten tcp -noreset"
+# A private X server for everything headless (scripts/headless.sh).
+XVFB := sh $(CURDIR)/scripts/headless.sh
 
 .PHONY: all deps deps-x86_64 deps-i386 deps-windows deps-tools configure build check test demo bench clean sanitize sanitize-build fuzz fuzz-build fuzz-i386-build fuzz-long coverage soak i386 windows-deps windows install dist
 
@@ -161,7 +161,7 @@ fuzz-long: fuzz-build
 demo: build
 	@bash demo/make_sounds.sh
 	@if [ -n "$$DISPLAY" ]; then $(BUILD)/hxhost play --game demo; \
-	else xvfb-run -a -s "-screen 0 1280x1024x24 -nolisten tcp" $(BUILD)/hxhost play --game demo; fi
+	else $(XVFB) $(BUILD)/hxhost play --game demo; fi
 	@echo "Listen to out/demo.wav; look at out/demo.png (the overlay), out/demo.wav.png and out/demo.spectrogram.png (the audio)."
 
 bench: build

@@ -23,7 +23,7 @@ rm -rf "$out" && mkdir -p "$out/profiles"
 export LLVM_PROFILE_FILE="$out/profiles/%p-%m.profraw"
 
 echo "== coverage: test suite"
-(cd "$tree" && xvfb-run -a -s "-screen 0 1280x1024x24 -nolisten tcp -noreset" \
+(cd "$tree" && sh "$source/scripts/headless.sh" \
     ctest -j"$jobs" --timeout 600 --output-on-failure >"$out/ctest.log" 2>&1) ||
     { tail -n 40 "$out/ctest.log"; echo "== coverage: the suite failed (see $out/ctest.log)"; exit 1; }
 grep -E "tests passed|tests failed" "$out/ctest.log" || true
