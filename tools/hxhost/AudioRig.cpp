@@ -1,4 +1,5 @@
 #include "AudioDriverChoice.h"
+#include "PathText.h"
 #include "AudioRig.h"
 
 #include <unistd.h>
@@ -155,7 +156,7 @@ private:
 }  // namespace
 
 std::unique_ptr<OpenAlConfig> OpenAlConfig::Create(const std::string& text, std::string& error) {
-    std::string name = (std::filesystem::path(TemporaryFolder()) / "hxhost-alsoft-XXXXXX").string();
+    std::string name = TextOf(PathOf(TemporaryFolder()) / "hxhost-alsoft-XXXXXX");
     int fd = mkstemp(name.data());
     if (fd < 0) {
         error = "cannot make a temporary OpenAL configuration";

@@ -1,4 +1,5 @@
 #include "CheckProblems.h"
+#include "PathText.h"
 
 #include <algorithm>
 #include <cctype>
@@ -138,7 +139,7 @@ private:
                 }
                 case LoadProblemKind::IncludeFailed: {
                     std::error_code ec;
-                    const bool there = std::filesystem::is_regular_file(m_game + "/" + p.details, ec);
+                    const bool there = std::filesystem::is_regular_file(PathOf(m_game + "/" + p.details), ec);
                     Add("error", "include", "",
                         "the included file " + p.details +
                             (there ? " did not parse: it contributes nothing" : " is not there"),

@@ -1,4 +1,5 @@
 #include "Options.h"
+#include "PathText.h"
 
 #include <cstring>
 #include <filesystem>
@@ -81,7 +82,7 @@ std::string DefaultGameDirectory() {
     std::error_code ec;
     if (!std::filesystem::is_regular_file("scripts/sounds.txt", ec)) return kDefaultGame;
     std::filesystem::path here = std::filesystem::current_path(ec);
-    return ec ? "." : here.string();
+    return ec ? "." : TextOf(here);
 }
 
 ParseResult ParsePlayOptions(int argc, char** argv, PlayOptions& o, std::string& error) {

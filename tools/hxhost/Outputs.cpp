@@ -1,4 +1,5 @@
 #include "Outputs.h"
+#include "PathText.h"
 
 #include <unistd.h>
 
@@ -23,7 +24,7 @@ std::string CheckOutput(const std::string& path, const char* what) {
         return "";
     }
     if (errno != ENOENT) return "cannot write " + name + ": " + std::strerror(errno);
-    const std::filesystem::path parent = std::filesystem::path(path).parent_path();
+    const std::filesystem::path parent = PathOf(path).parent_path();
     if (!parent.empty()) {
         std::error_code ec;
         std::filesystem::create_directories(parent, ec);

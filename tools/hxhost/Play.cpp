@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "AudioRig.h"
+#include "PathText.h"
 #include "Camera.h"
 #include "GameSession.h"
 #include "HostSimulator.h"
@@ -41,8 +42,8 @@ void OnStopSignal(int signal) { g_stopSignal = signal; }
 
 std::string Absolute(const std::string& path) {
     std::error_code ec;
-    fs::path p = fs::absolute(path, ec);
-    return ec ? path : p.lexically_normal().string();
+    fs::path p = fs::absolute(PathOf(path), ec);
+    return ec ? path : TextOf(p.lexically_normal());
 }
 
 // Music tracks, as the client reported them.
@@ -117,13 +118,13 @@ struct RunPlan {
 // 0 when the plan holds, otherwise the exit status (the reason printed).
 int Plan(const PlayOptions& options, RunPlan& plan) {
     std::error_code ec;
-    if (!fs::is_directory(options.game, ec)) {
+    if (!fs::is_directory(PathOf(options.game), ec)) {
         std::fprintf(stderr, "hxhost: game directory %s not found\n", options.game.c_str());
         return 2;
     }
-    plan.gameName = fs::path(Absolute(options.game)).filename().string();
-    plan.scenePath = options.scene.empty() ? (fs::path(options.game) / "scene.txt").string() : options.scene;
-    if (!fs::is_regular_file(plan.scenePath, ec)) {
+    plan.gameName = TextOf(PathOf(Absolute(options.game)).filename());
+    plan.scenePath = options.scene.empty() ? TextOf(PathOf(options.game) / "scene.txt") : options.scene;
+    if (!fs::is_regular_file(PathOf(plan.scenePath), ec)) {
         std::fprintf(stderr, "hxhost: scene %s not found%s\n", plan.scenePath.c_str(),
                      options.scene.empty() ? " (give one with --scene FILE)" : "");
         return 2;
@@ -144,7 +145,7 @@ int Plan(const PlayOptions& options, RunPlan& plan) {
     if (plan.audioPath != AudioPath::Live) {
         o.wav = Absolute(options.out.empty() ? "out/" + plan.gameName + ".wav" : options.out);
         o.wavPicture = o.wav + ".png";
-        o.spectrogram = fs::path(o.wav).replace_extension(".spectrogram.png").string();
+        o.spectrogram = TextOf(PathOf(o.wav).replace_extension(".spectrogram.png"));
     }
     o.picture = options.picture.empty() ? "out/" + plan.gameName + ".png" : options.picture;
     if (std::string error = CheckOutputs(o); !error.empty()) {
@@ -314,7 +315,7 @@ int RunPlay(const PlayOptions& options) {
     std::vector<std::string> problems;
     std::error_code ec;
     for (const auto& s : scene.scripts)
-        if (!fs::is_regular_file(fs::path(options.game) / s, ec))
+        if (!fs::is_regular_file(PathOf(options.game) / PathOf(s), ec))
             problems.push_back("scripts: the added script \"" + s + "\" is not in the game directory");
 
     hxsim::GameSession session;

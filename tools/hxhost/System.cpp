@@ -1,5 +1,7 @@
 #include "System.h"
 
+#include "PathText.h"
+
 #if defined(_WIN32)
 #define WIN32_LEAN_AND_MEAN
 #include <io.h>
@@ -25,10 +27,15 @@ namespace hxhost {
 #if defined(_WIN32)
 
 std::string ExecutableDirectory() {
-    char path[MAX_PATH];
-    const DWORD n = ::GetModuleFileNameA(nullptr, path, sizeof path);
-    if (n == 0 || n >= sizeof path) return ".";
-    return std::filesystem::path(std::string(path, n)).parent_path().string();
+    // Installed in a long path, the name may pass MAX_PATH: the buffer grows.
+    std::string path(MAX_PATH, '\0');
+    for (;;) {
+        const DWORD n = ::GetModuleFileNameA(nullptr, path.data(), static_cast<DWORD>(path.size()));
+        if (n == 0) return ".";
+        if (n < path.size()) return TextOf(PathOf(path.substr(0, n)).parent_path());
+        if (path.size() >= 32768) return ".";
+        path.resize(path.size() * 2);
+    }
 }
 
 // The C runtime's copy, which the audio library's DLL reads, and the
@@ -41,7 +48,7 @@ void SetEnvironment(const char* name, const char* value) {
 std::string TemporaryFolder() {
     std::error_code ec;
     const std::filesystem::path folder = std::filesystem::temp_directory_path(ec);
-    return ec ? "." : folder.string();
+    return ec ? "." : TextOf(folder);
 }
 
 void CatchStopSignals(void (*handler)(int)) {
@@ -76,7 +83,7 @@ std::string ExecutableDirectory() {
     char path[PATH_MAX];
     ssize_t n = readlink("/proc/self/exe", path, sizeof path - 1);
     if (n <= 0) return ".";
-    return std::filesystem::path(std::string(path, static_cast<std::size_t>(n))).parent_path().string();
+    return TextOf(PathOf(std::string(path, static_cast<std::size_t>(n))).parent_path());
 }
 
 void SetEnvironment(const char* name, const char* value) { setenv(name, value, 1); }
