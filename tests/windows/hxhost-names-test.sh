@@ -16,7 +16,7 @@ run() {
     "$wine_run" "$hxhost" "$@" >"$out.crlf" 2>&1
     got=$?
     tr -d '\r' <"$out.crlf" >"$out"
-    echo "== hxhost.exe $* (exit $got)" && cat "$out"
+    printf "== hxhost.exe %s (exit %s)\n" "$*" "$got" && cat "$out"
     return $got
 }
 has() { grep -qxF -- "$2" "$1" || fail "$1: no line \"$2\""; }

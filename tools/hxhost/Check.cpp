@@ -12,12 +12,12 @@
 #include <vector>
 
 #include "AudioDriverChoice.h"
-#include "PathText.h"
 #include "CheckProblems.h"
 #include "CheckReport.h"
 #include "CoreRuntime.h"
 #include "HostSimulator.h"
 #include "Options.h"
+#include "PathText.h"
 #include "ScriptLines.h"
 #include "System.h"
 #include "audio/Device.h"

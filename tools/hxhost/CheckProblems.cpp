@@ -1,5 +1,4 @@
 #include "CheckProblems.h"
-#include "PathText.h"
 
 #include <algorithm>
 #include <cctype>
@@ -9,6 +8,7 @@
 #include <vector>
 
 #include "PathCase.h"
+#include "PathText.h"
 #include "sound/client/ClientLimits.h"
 #include "sound/core/SoundScripts.h"
 

@@ -1,5 +1,4 @@
 #include "Outputs.h"
-#include "PathText.h"
 
 #include <unistd.h>
 
@@ -8,6 +7,7 @@
 #include <filesystem>
 
 #include "OutputFiles.h"
+#include "PathText.h"
 
 namespace hxhost {
 
@@ -35,7 +35,11 @@ std::string CheckOutput(const std::string& path, const char* what) {
     const int fd = open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | hxtool::kOutputOpenFlags, 0644);
     if (fd < 0) return "cannot write " + name + ": " + std::strerror(errno);
     close(fd);
-    unlink(path.c_str());
+    // Gone again before the run: where the narrow name cannot remove it (a
+    // long path on Windows) the wide one does; an empty picture is never left.
+    std::error_code ec;
+    if (unlink(path.c_str()) != 0 && !std::filesystem::remove(PathOf(path), ec))
+        return "cannot write " + name + ": the empty trial file made there cannot be removed (" + ec.message() + ")";
     return "";
 }
 

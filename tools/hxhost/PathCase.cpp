@@ -1,8 +1,9 @@
 #include "PathCase.h"
-#include "PathText.h"
 
 #include <cctype>
 #include <filesystem>
+
+#include "PathText.h"
 
 namespace hxhost {
 namespace {

@@ -18,4 +18,27 @@ inline std::string TextOf(const std::filesystem::path& path) {
     return std::string(text.begin(), text.end());
 }
 
+// A Windows path as given on the command line, in its plain form: "\\?\X:\..."
+// as "X:\...", "\\?\UNC\server\..." as "\\server\...". std::filesystem would
+// read "\\?" as a root name of its own (and print "X:\?\X:\..."), and file
+// names appended with "/" would not be found under the verbatim prefix; long
+// plain paths are opened in the long form where it is needed. Elsewhere the
+// path as given.
+inline std::string PlainPath(const std::string& path) {
+#if defined(_WIN32)
+    std::string plain;
+    if (path.rfind("\\\\?\\UNC\\", 0) == 0)
+        plain = "\\\\" + path.substr(8);
+    else if (path.rfind("\\\\?\\", 0) == 0 && path.size() >= 6 && path[5] == ':')
+        plain = path.substr(4);
+    else
+        return path;
+    for (char& c : plain)
+        if (c == '/') c = '\\';
+    return plain;
+#else
+    return path;
+#endif
+}
+
 }  // namespace hxhost

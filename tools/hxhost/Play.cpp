@@ -8,12 +8,13 @@
 #include <csignal>
 #include <cstdio>
 #include <filesystem>
+#include <fstream>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "AudioRig.h"
-#include "PathText.h"
 #include "Camera.h"
 #include "GameSession.h"
 #include "HostSimulator.h"
@@ -21,6 +22,7 @@
 #include "OffscreenGl.h"
 #include "Options.h"
 #include "Outputs.h"
+#include "PathText.h"
 #include "PlayReport.h"
 #include "Scene.h"
 #include "ScenePlayer.h"
@@ -78,9 +80,31 @@ std::string CheckOutputs(const Outputs& o) {
     return "";
 }
 
-// The lines about the WAV file and its pictures; false when it is unreadable.
+constexpr const char* kNoSox = "sox is not on the search path";
+
+bool IsPng(const std::string& path) {
+    std::ifstream in(PathOf(path), std::ios::binary);
+    char head[8] = {};
+    return in.read(head, sizeof head) && std::string_view(head, sizeof head) == "\x89PNG\r\n\x1a\n";
+}
+
+// sox's spectrogram of the WAV; empty when written, else why not. What a
+// failed sox leaves (an empty or partial file) is removed, never shown as a picture.
+std::string WriteSpectrogram(const Outputs& o, const std::string& title) {
+    const RunResult run =
+        RunQuietly({"sox", o.wav, "-n", "spectrogram", "-x", "1200", "-y", "257", "-t", title, "-o", o.spectrogram});
+    if (!run.started) return kNoSox;
+    if (run.exitStatus == 0 && IsPng(o.spectrogram)) return "";
+    std::error_code ec;
+    fs::remove(PathOf(o.spectrogram), ec);
+    return run.exitStatus != 0 ? "sox failed (exit status " + std::to_string(run.exitStatus) + ")"
+                               : "sox wrote no PNG picture";
+}
+
+// The lines about the WAV file and its pictures, and the problems met on the
+// way; false when it is unreadable.
 bool DescribeAudio(const Outputs& o, double sceneOffset, const std::vector<double>& stepTimes,
-                   const std::string& title, std::vector<std::string>& lines) {
+                   const std::string& title, std::vector<std::string>& lines, std::vector<std::string>& problems) {
     auto line = [&](const char* label, const std::string& text) {
         char head[32];
         std::snprintf(head, sizeof head, "%-20s", label);
@@ -102,8 +126,14 @@ bool DescribeAudio(const Outputs& o, double sceneOffset, const std::vector<doubl
     for (double s : stepTimes) markers.push_back(s + std::max(0.0, sceneOffset));
     const std::string e = WritePng(o.wavPicture, DrawWaveform(wav, 1200, 160, markers));
     line("audio picture", e.empty() ? o.wavPicture : "not written: " + e);
-    if (RunQuietly({"sox", o.wav, "-n", "spectrogram", "-x", "1200", "-y", "257", "-t", title, "-o", o.spectrogram}))
+    if (std::string failure = WriteSpectrogram(o, title); failure.empty()) {
         line("spectrogram", o.spectrogram);
+    } else if (failure == kNoSox) {
+        line("spectrogram", "not made: " + failure);
+    } else {
+        line("spectrogram", "not written: " + failure);
+        problems.push_back("spectrogram: " + failure);
+    }
     return e.empty();
 }
 
@@ -370,7 +400,7 @@ int RunPlay(const PlayOptions& options) {
     summary.wallSeconds = run.wallSeconds;
     summary.stopped = run.stopped;
     if (!plan.outputs.wav.empty() && writeError.empty() &&
-        !DescribeAudio(plan.outputs, audio->SceneOffset(), player.StepTimes(), plan.title, summary.audio))
+        !DescribeAudio(plan.outputs, audio->SceneOffset(), player.StepTimes(), plan.title, summary.audio, problems))
         status = 1;
     problems.insert(problems.end(), player.Problems().begin(), player.Problems().end());
     summary.problems = problems;
