@@ -76,7 +76,8 @@ TEXT
             real=$(readlink -f "$path")
             dpkg -S "$real" 2>/dev/null || dpkg -S "/usr$real" 2>/dev/null || dpkg -S "${real#/usr}" 2>/dev/null || true
         done | cut -d: -f1 | sort -u)
-    for package in $closure; do
+    # And of what hxhost compiles in from headers alone (the loader never sees it).
+    for package in $closure nlohmann-json3-dev; do
         if [ -f "/usr/share/doc/$package/copyright" ]; then
             cp "/usr/share/doc/$package/copyright" "$stage/licenses/$package.copyright"
         fi
