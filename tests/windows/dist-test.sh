@@ -26,6 +26,10 @@ done
 shipped=$(cd "$root/bin" && LC_ALL=C ls | tr '\n' ' ')
 [ "$shipped" = "OpenAL32.dll hx_shared.dll " ] || { echo "FAIL: bin/ holds $shipped"; exit 1; }
 bash "$source/tests/windows/check_release.sh" "$build" "$root" "$source/scripts/windows-licences.txt"
+# tools/ on its own: hxhost.exe finds everything it loads beside it.
+"$wine_run" "$wine_prefix" "$root/tools" "$root/tools/hxhost.exe" check --game "$game" | tr -d '\r' >"$work/check.txt"
+grep -qx "   0  test.beep    \[scripts/sounds.txt:9\]" "$work/check.txt" ||
+    { cat "$work/check.txt"; echo "FAIL: tools/hxhost.exe check did not list the game's sound"; exit 1; }
 mkdir "$work/game-folder"
 cp "$root"/bin/* "$root/tools/filesystem_stdio.dll" "$caller" "$work/game-folder/"
 cd "$game"
