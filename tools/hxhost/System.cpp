@@ -85,9 +85,10 @@ RunResult RunQuietly(const std::vector<std::string>& args) {
     if (const DWORD size = ::GetEnvironmentVariableW(L"PATH", nullptr, 0); size > 0) {
         std::wstring searchPath(size, L'\0');
         searchPath.resize(::GetEnvironmentVariableW(L"PATH", searchPath.data(), size));
-        wchar_t found[32768];
-        const DWORD n = ::SearchPathW(searchPath.c_str(), Wide(args[0]).c_str(), L".exe", 32768, found, nullptr);
-        if (n > 0 && n < 32768) program.assign(found, n);
+        std::wstring found(32768, L'\0');
+        const DWORD n = ::SearchPathW(searchPath.c_str(), Wide(args[0]).c_str(), L".exe",
+                                      static_cast<DWORD>(found.size()), found.data(), nullptr);
+        if (n > 0 && n < found.size()) program = found.substr(0, n);
     }
     const BOOL created = !program.empty() && ::CreateProcessW(program.c_str(), commandLine.data(), nullptr, nullptr,
                                                               TRUE, CREATE_NO_WINDOW, nullptr, nullptr, &startup,

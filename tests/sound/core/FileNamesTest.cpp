@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "audio/MusicStream.h"
+#include "audio/SampleBuffer.h"
 #include "support/SoundClientFixture.h"
 
 namespace {
@@ -50,8 +51,8 @@ TEST_F(FileNames, ScriptsClipsAndMusicLoadByNonAsciiAndLongNames) {
         bool clipWithinCut;
     };
     const std::string deep = std::string(120, 'd') + "/" + std::string(120, 'e');
-    for (const Case& c : {Case{"accented and Cyrillic folder, accented clip", "Мой мод (Café)", "voice/héllo 1.wav", true},
-                          Case{"Cyrillic clip", "mod", "голос/речь.wav", true},
+    for (const Case& c : {Case{"Cyrillic clip", "mod", "голос/речь.wav", true},
+                          Case{"accented and Cyrillic folder, accented clip", "Мой мод (Café)", "voice/héllo 1.wav", true},
                           Case{"a script path past 260 characters", deep, "t.wav", false}}) {
         SCOPED_TRACE(c.why);
         const std::string dir = game.Path() + "/" + c.folder;
@@ -73,9 +74,14 @@ TEST_F(FileNames, ScriptsClipsAndMusicLoadByNonAsciiAndLongNames) {
         EXPECT_GT(talk.clip->buffer.SampleCount(), 0u);
         EXPECT_EQ(host().Prints(), std::vector<std::string>{"Failed to load: " + dir + "/sound/nöne/ни.wav\n"});
 
+        const std::string clip = dir + "/sound/" + c.clip, none = dir + "/sound/nöne/ни.wav";
         hx::audio::MusicStream music;
-        EXPECT_TRUE(music.OpenFromFile((dir + "/sound/" + c.clip).c_str()));
-        EXPECT_FALSE(music.OpenFromFile((dir + "/sound/nöne/ни.wav").c_str()));
+        EXPECT_TRUE(music.OpenFromFile(clip.c_str()));
+        EXPECT_FALSE(music.OpenFromFile(none.c_str()));
+        hx::audio::SampleBuffer buffer;
+        EXPECT_TRUE(buffer.LoadFromFile(clip.c_str()));
+        EXPECT_EQ(buffer.SampleCount(), talk.clip->buffer.SampleCount());
+        EXPECT_FALSE(buffer.LoadFromFile(none.c_str()));
     }
 }
 
