@@ -17,6 +17,7 @@
 # make install PREFIX=/opt/hx_shared   install the library, headers, hxhost, docs, CMake package, pkg-config file
 # make dist   one release archive per target in dist/ (hx_shared-VERSION-linux-x86_64.tar.gz,
 #             -linux-i386, -windows-x86): the install plus licences and the run-time dependencies
+# make dist-linux / make dist-windows  the x86-64 Linux or the Windows archive alone
 # JOBS: parallel compile jobs and tests (default: every core).
 BUILD ?= build
 JOBS ?= $(shell nproc)
@@ -46,7 +47,7 @@ WINDOWS_FLAGS := -DCMAKE_TOOLCHAIN_FILE=$(CURDIR)/cmake/toolchains/windows-x86.c
 # A private X server for everything headless (scripts/headless.sh).
 XVFB := sh $(CURDIR)/scripts/headless.sh
 
-.PHONY: all deps deps-x86_64 deps-i386 deps-windows deps-tools configure build check test demo bench clean sanitize sanitize-build fuzz fuzz-build fuzz-i386-build fuzz-long coverage soak i386 windows-deps windows install dist
+.PHONY: all deps deps-x86_64 deps-i386 deps-windows deps-tools configure build check test demo bench clean sanitize sanitize-build fuzz fuzz-build fuzz-i386-build fuzz-long coverage soak i386 windows-deps windows install dist dist-linux dist-windows
 
 all: build
 
@@ -127,6 +128,13 @@ install: build
 DIST ?= dist
 dist: build i386 windows
 	@for tree in $(BUILD) $(I386_BUILD) $(WINDOWS_BUILD); do sh scripts/make-dist.sh $$tree $(DIST) || exit 1; done
+
+# One archive alone, building only its own tree (x86-64: the main tree).
+dist-linux: build
+	@sh scripts/make-dist.sh $(BUILD) $(DIST)
+
+dist-windows: windows
+	@sh scripts/make-dist.sh $(WINDOWS_BUILD) $(DIST)
 
 # The parser and the script loading where hosts run the library: 32-bit.
 FUZZ_I386_BUILD ?= $(BUILD)-fuzz-i386

@@ -7,6 +7,10 @@
 #                                 both from its own directory); on Windows bin/ holds
 #                                 hx_shared.dll and OpenAL32.dll
 #   bin/hxhost                    a link to lib/hx_shared/hxhost
+#   tools/ (Windows)              hxhost.exe with the stand-in file system module
+#                                 filesystem_stdio.dll and its own copies of the two
+#                                 DLLs: bin/ holds only what a game ships, so the
+#                                 engine's own filesystem_stdio.dll is not overwritten
 #   lib/cmake/hx_shared/          the CMake package
 #   lib/pkgconfig/hx_shared.pc
 #   share/doc/hx_shared/          README, LICENSE, CHANGELOG, docs/ with its examples
@@ -16,8 +20,10 @@ include(CMakePackageConfigHelpers)
 set(HX_INSTALL_INCLUDEDIR ${CMAKE_INSTALL_INCLUDEDIR}/hx_shared)
 if(WIN32)
     set(HX_INSTALL_MODULEDIR ${CMAKE_INSTALL_BINDIR})
+    set(HX_INSTALL_TOOLDIR tools)
 else()
     set(HX_INSTALL_MODULEDIR ${CMAKE_INSTALL_LIBDIR}/hx_shared)
+    set(HX_INSTALL_TOOLDIR ${HX_INSTALL_MODULEDIR})
 endif()
 set(HX_INSTALL_CMAKEDIR ${CMAKE_INSTALL_LIBDIR}/cmake/hx_shared)
 set(HX_INSTALL_DOCDIR ${CMAKE_INSTALL_DATADIR}/doc/hx_shared)
@@ -29,11 +35,15 @@ install(FILES ${HX_PUBLIC_HEADERS} DESTINATION ${HX_INSTALL_INCLUDEDIR} COMPONEN
 install(TARGETS hx_shared LIBRARY DESTINATION ${HX_INSTALL_MODULEDIR} RUNTIME DESTINATION ${HX_INSTALL_MODULEDIR}
     COMPONENT runtime)
 if(TARGET filesystem_stdio)
-    install(TARGETS filesystem_stdio LIBRARY DESTINATION ${HX_INSTALL_MODULEDIR}
-        RUNTIME DESTINATION ${HX_INSTALL_MODULEDIR} COMPONENT runtime)
+    install(TARGETS filesystem_stdio LIBRARY DESTINATION ${HX_INSTALL_TOOLDIR}
+        RUNTIME DESTINATION ${HX_INSTALL_TOOLDIR} COMPONENT runtime)
 endif()
 if(TARGET hxhost)
-    install(TARGETS hxhost RUNTIME DESTINATION ${HX_INSTALL_MODULEDIR} COMPONENT runtime)
+    install(TARGETS hxhost RUNTIME DESTINATION ${HX_INSTALL_TOOLDIR} COMPONENT runtime)
+    if(WIN32)
+        # hxhost loads the library from its own folder.
+        install(TARGETS hx_shared RUNTIME DESTINATION ${HX_INSTALL_TOOLDIR} COMPONENT runtime)
+    endif()
     if(NOT WIN32)
         install(CODE "
             file(MAKE_DIRECTORY \"\$ENV{DESTDIR}\${CMAKE_INSTALL_PREFIX}/${CMAKE_INSTALL_BINDIR}\")
@@ -44,6 +54,9 @@ if(TARGET hxhost)
 endif()
 if(WIN32 AND DEFINED HX_OPENAL_DLL)
     install(FILES ${HX_OPENAL_DLL} DESTINATION ${HX_INSTALL_MODULEDIR} COMPONENT runtime)
+    if(TARGET hxhost)
+        install(FILES ${HX_OPENAL_DLL} DESTINATION ${HX_INSTALL_TOOLDIR} COMPONENT runtime)
+    endif()
 endif()
 
 install(FILES ${CMAKE_SOURCE_DIR}/README.md ${CMAKE_SOURCE_DIR}/LICENSE ${CMAKE_SOURCE_DIR}/CHANGELOG.md

@@ -44,6 +44,13 @@ set(HX_OPENAL_DLL ${HX_WINDOWS_DEPS}/bin/OpenAL32.dll)
 # Programs (the tests, the host) need no runtime DLL of the compiler either.
 string(APPEND CMAKE_EXE_LINKER_FLAGS " -static -static-libgcc -static-libstdc++")
 
+# hx_link_map(target): the linker's map of a shipped binary, link-maps/<file>.map,
+# naming every archive it took code from (the release's licence check reads it).
+function(hx_link_map target)
+    file(MAKE_DIRECTORY ${CMAKE_BINARY_DIR}/link-maps)
+    target_link_options(${target} PRIVATE -Wl,-Map=${CMAKE_BINARY_DIR}/link-maps/${target}.map)
+endfunction()
+
 # hx_windows_module(target): a DLL in the build tree's top folder, exporting
 # only what src/module/exports.def lists, needing no runtime DLL of the
 # compiler (libstdc++, libgcc, winpthread linked in), with OpenAL32.dll copied
@@ -53,6 +60,7 @@ function(hx_windows_module target)
         RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR})
     target_sources(${target} PRIVATE ${CMAKE_SOURCE_DIR}/src/module/exports.def)
     target_link_options(${target} PRIVATE -static -static-libgcc -static-libstdc++)
+    hx_link_map(${target})
     add_custom_command(TARGET ${target} POST_BUILD
         COMMAND ${CMAKE_COMMAND} -E copy_if_different ${HX_OPENAL_DLL} ${CMAKE_BINARY_DIR}/OpenAL32.dll)
 endfunction()

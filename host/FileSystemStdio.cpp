@@ -1,11 +1,11 @@
 // The host's file system module ("VFileSystem009"): paths relative to the
 // game directory, served with stdio.
-#include <sys/stat.h>
 
 #include <cstdio>
 #include <string>
 
 #include "hostabi/HostAbi.h"
+#include "platform/Files.h"
 
 #if defined(_WIN32)
 #define HX_FS_EXPORT __declspec(dllexport)
@@ -34,16 +34,14 @@ public:
     void Reserved6() override {}
     void Reserved7() override {}
     bool FileExists(const char* path) override {
-        struct stat st {};
-        return path && stat(FullPath(path).c_str(), &st) == 0 && S_ISREG(st.st_mode);
+        return path && hx::platform::IsRegularFile(FullPath(path).c_str());
     }
     void Reserved9() override {}
     void* Open(const char* path, const char* mode, const char*) override {
         if (!path || !mode) return nullptr;
-        std::string full = FullPath(path);
-        struct stat st {};
-        if (stat(full.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) return nullptr;
-        return std::fopen(full.c_str(), mode);
+        const std::string full = FullPath(path);
+        if (!hx::platform::IsRegularFile(full.c_str())) return nullptr;
+        return hx::platform::OpenFile(full.c_str(), mode);
     }
     void Close(void* file) override {
         if (file) std::fclose(static_cast<FILE*>(file));

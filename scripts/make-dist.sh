@@ -35,24 +35,25 @@ case $name in
         common=$(git -C "$source" rev-parse --path-format=absolute --git-common-dir 2>/dev/null || echo "$source/.git")
         deps=$(dirname "$(dirname "$common")")/shared/deps-src
     fi
-    # member of the tarball -> licence file
-    while read -r tarball member target; do
-        tar -xOf "$deps/$tarball" "$member" > "$stage/licenses/$target"
-    done <<LICENSES
-openal-soft_1.19.1.orig.tar.gz openal-soft-openal-soft-1.19.1/COPYING openal-soft.COPYING
-libsfml_2.5.1+dfsg.orig.tar.xz SFML-2.5.1/license.md sfml.license.md
-libogg_1.3.5.orig.tar.xz libogg-1.3.5/COPYING libogg.COPYING
-libvorbis_1.3.7.orig.tar.gz libvorbis-1.3.7/COPYING libvorbis.COPYING
-flac_1.4.2+ds.orig.tar.xz flac-1.4.2/COPYING.Xiph flac.COPYING.Xiph
-glew_2.2.0.orig.tar.xz glew-2.2.0/LICENSE.txt glew.LICENSE.txt
-LICENSES
+    # Every component's licence text, as scripts/windows-licences.txt lists them.
+    grep -v '^#' "$source/scripts/windows-licences.txt" | while read -r target text _; do
+        [ -n "$target" ] || continue
+        case $text in
+        /*) cp "$text" "$stage/licenses/$target" ;;
+        *) tar -xOf "$deps/${text%%:*}" "${text#*:}" > "$stage/licenses/$target" ;;
+        esac
+    done
     cat > "$stage/DEPENDENCIES.txt" <<TEXT
 $name: run-time needs
 
-bin/hx_shared.dll needs bin/OpenAL32.dll (OpenAL Soft 1.19.1, LGPL: licenses/openal-soft.COPYING;
-its source is the unmodified openal-soft_1.19.1.orig.tar.gz). Keep the two files together in the
-game's directory. SFML, libogg, libvorbis, FLAC and GLEW are linked into hx_shared.dll (their
-licences are in licenses/); OpenGL comes with Windows.
+A game ships the two files of bin/: hx_shared.dll and OpenAL32.dll (OpenAL Soft 1.19.1, LGPL:
+licenses/openal-soft.COPYING; its source is the unmodified openal-soft_1.19.1.orig.tar.gz), together
+in the game's directory. SFML, libogg, libvorbis, FLAC, GLEW and the compiler's runtime are
+linked into hx_shared.dll (their licences are in licenses/); OpenGL comes with Windows.
+
+tools/ is for modders, not for a game's folder: hxhost.exe with its own copies of the two DLLs
+and filesystem_stdio.dll, a stand-in for the engine's file system module of that name (a game
+keeps the engine's own). hxhost.exe also links libpng, zlib and nlohmann's JSON.
 TEXT
     ;;
 *)
@@ -75,7 +76,8 @@ TEXT
             real=$(readlink -f "$path")
             dpkg -S "$real" 2>/dev/null || dpkg -S "/usr$real" 2>/dev/null || dpkg -S "${real#/usr}" 2>/dev/null || true
         done | cut -d: -f1 | sort -u)
-    for package in $closure; do
+    # And of what hxhost compiles in from headers alone (the loader never sees it).
+    for package in $closure nlohmann-json3-dev; do
         if [ -f "/usr/share/doc/$package/copyright" ]; then
             cp "/usr/share/doc/$package/copyright" "$stage/licenses/$package.copyright"
         fi

@@ -2,6 +2,12 @@
 # on Linux, against the mingw dependencies. OpenGL is WGL (opengl32, gdi32);
 # OpenAL is OpenAL32.dll, whose import table entries hxhost redirects for its
 # loopback device (hxhost/Loopback.h).
+# zlib (under libpng) linked in: a clean Windows has no zlib1.dll. Named
+# directly, over what a tree configured before cached (the import library).
+find_library(HX_ZLIB_STATIC NAMES libz.a REQUIRED)
+foreach(variable ZLIB_LIBRARY ZLIB_LIBRARY_RELEASE ZLIB_LIBRARY_DEBUG)
+    set(${variable} ${HX_ZLIB_STATIC})
+endforeach()
 find_package(PNG REQUIRED)
 # nlohmann's JSON is header only: the build machine's copy serves, through a
 # folder that holds only it (the machine's whole include folder must not
@@ -23,7 +29,12 @@ target_include_directories(hxhost_tool SYSTEM PRIVATE ${nlohmann_include} ${HX_W
 target_link_libraries(hxhost_tool PUBLIC hx_tool_support hxhost_sim hx_services hx_version PNG::PNG
     ${OPENAL_LIBRARY} GLEW::GLEW OpenGL::GL)
 
-add_executable(hxhost hxhost/main.cpp)
+# The manifest (UTF-8 code page, long paths) and the version, as resources.
+add_executable(hxhost hxhost/main.cpp hxhost/windows/hxhost.rc)
+target_include_directories(hxhost PRIVATE ${CMAKE_CURRENT_SOURCE_DIR}/hxhost/windows)
+set_property(SOURCE hxhost/windows/hxhost.rc APPEND PROPERTY OBJECT_DEPENDS
+    ${CMAKE_CURRENT_SOURCE_DIR}/hxhost/windows/hxhost.manifest)
 target_link_libraries(hxhost PRIVATE hxhost_tool)
+hx_link_map(hxhost)
 set_target_properties(hxhost PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR})
 add_dependencies(hxhost hx_shared filesystem_stdio)

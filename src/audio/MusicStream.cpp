@@ -2,14 +2,28 @@
 
 #include <SFML/Audio/Music.hpp>
 
+#include "audio/FileStream.h"
 #include "audio/WavHeaderGuard.h"
+#include "platform/Files.h"
 
 namespace hx::audio {
 
 MusicStream::MusicStream() : m_music(std::make_unique<sf::Music>()) {}
 MusicStream::~MusicStream() = default;
 
-bool MusicStream::OpenFromFile(const char* path) { return AudioLibraryMayOpen(path) && m_music->openFromFile(path); }
+bool MusicStream::OpenFromFile(const char* path) {
+    if (!AudioLibraryMayOpen(path)) return false;
+    if (platform::OpensAsGiven(path)) return m_music->openFromFile(path);
+    std::unique_ptr<FileStream> stream = FileStream::Open(path);
+    if (!stream) {
+        m_music->stop();  // as a failed open does
+        return false;
+    }
+    // The stream thread reads the file until the next open stops it.
+    if (!m_music->openFromStream(*stream)) return false;
+    m_stream = std::move(stream);
+    return true;
+}
 void MusicStream::SetLoop(bool loop) { m_music->setLoop(loop); }
 bool MusicStream::Loop() const { return m_music->getLoop(); }
 void MusicStream::SetVolume(float points) { m_music->setVolume(points); }

@@ -12,6 +12,8 @@ class Music;
 
 namespace hx::audio {
 
+class FileStream;
+
 class MusicStream {
 public:
     MusicStream();
@@ -31,6 +33,8 @@ public:
     bool IsPlaying() const { return Status() == PlayStatus::Playing; }
 
 private:
+    // Declared first: the music that streams from it stops before it goes.
+    std::unique_ptr<FileStream> m_stream;
     std::unique_ptr<sf::Music> m_music;
 };
 

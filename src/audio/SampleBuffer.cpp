@@ -2,7 +2,9 @@
 
 #include <SFML/Audio/SoundBuffer.hpp>
 
+#include "audio/FileStream.h"
 #include "audio/Voice.h"
+#include "platform/Files.h"
 
 namespace hx::audio {
 
@@ -41,7 +43,12 @@ bool SampleBuffer::LoadFromSamples(const std::int16_t* samples, std::uint64_t co
 
 bool SampleBuffer::LoadFromFile(const char* path) {
     auto loaded = std::make_shared<sf::SoundBuffer>();
-    if (!loaded->loadFromFile(path)) return false;
+    if (platform::OpensAsGiven(path)) {
+        if (!loaded->loadFromFile(path)) return false;
+    } else {
+        const std::unique_ptr<FileStream> stream = FileStream::Open(path);
+        if (!stream || !loaded->loadFromStream(*stream)) return false;
+    }
     Replace(std::move(loaded));
     return true;
 }

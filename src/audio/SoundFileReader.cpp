@@ -2,14 +2,23 @@
 
 #include <SFML/Audio/InputSoundFile.hpp>
 
+#include "audio/FileStream.h"
 #include "audio/WavHeaderGuard.h"
+#include "platform/Files.h"
 
 namespace hx::audio {
 
 SoundFileReader::SoundFileReader() : m_file(std::make_unique<sf::InputSoundFile>()) {}
 SoundFileReader::~SoundFileReader() = default;
 
-bool SoundFileReader::Open(const char* path) { return AudioLibraryMayOpen(path) && m_file->openFromFile(path); }
+bool SoundFileReader::Open(const char* path) {
+    if (!AudioLibraryMayOpen(path)) return false;
+    if (platform::OpensAsGiven(path)) return m_file->openFromFile(path);
+    std::unique_ptr<FileStream> stream = FileStream::Open(path);
+    if (!stream || !m_file->openFromStream(*stream)) return false;
+    m_stream = std::move(stream);
+    return true;
+}
 
 unsigned SoundFileReader::ChannelCount() const { return m_file->getChannelCount(); }
 unsigned SoundFileReader::SampleRate() const { return m_file->getSampleRate(); }

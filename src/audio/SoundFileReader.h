@@ -11,6 +11,8 @@ class InputSoundFile;
 
 namespace hx::audio {
 
+class FileStream;
+
 class SoundFileReader {
 public:
     SoundFileReader();
@@ -31,6 +33,8 @@ public:
     std::uint64_t Read(std::int16_t* samples, std::uint64_t maxCount);
 
 private:
+    // Declared first: the file that reads through it goes before it.
+    std::unique_ptr<FileStream> m_stream;
     std::unique_ptr<sf::InputSoundFile> m_file;
 };
 

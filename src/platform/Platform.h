@@ -5,6 +5,8 @@
 #include <cstddef>
 #include <cstdint>
 
+#include "platform/Files.h"
+
 namespace hx::platform {
 
 // Loads a shared library by bare name through the normal search path. On
@@ -19,13 +21,6 @@ bool CommitPages(void* start, std::size_t bytes);
 bool DecommitPages(void* start, std::size_t bytes);
 void ReleaseAddressSpace(void* start, std::size_t bytes);
 std::size_t PageSize();
-
-// True when path names a regular file (after symbolic links). The audio
-// library's readers never return on a directory or a FIFO, so files that
-// are opened by path directly are checked with this first.
-bool IsRegularFile(const char* path);
-// The same check, with the file's size in bytes when it passes.
-bool RegularFileSize(const char* path, std::uint64_t& size);
 
 // Monotonic high-resolution counter and its ticks per second.
 std::int64_t HighResCounter();

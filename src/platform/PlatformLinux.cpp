@@ -25,18 +25,6 @@ void* FindExport(void* library, const char* name) {
     return dlsym(library, name);
 }
 
-bool IsRegularFile(const char* path) {
-    struct stat status {};
-    return path && stat(path, &status) == 0 && S_ISREG(status.st_mode);
-}
-
-bool RegularFileSize(const char* path, std::uint64_t& size) {
-    struct stat status {};
-    if (!path || stat(path, &status) != 0 || !S_ISREG(status.st_mode)) return false;
-    size = static_cast<std::uint64_t>(status.st_size);
-    return true;
-}
-
 void* ReserveAddressSpace(std::size_t bytes) {
     void* p = mmap(nullptr, bytes, PROT_NONE, MAP_PRIVATE | MAP_ANONYMOUS | MAP_NORESERVE, -1, 0);
     return p == MAP_FAILED ? nullptr : p;

@@ -22,6 +22,26 @@ for file in LICENSE DEPENDENCIES.txt bin/hxhost lib/hx_shared/hx_shared.so lib/h
     [ -e "$root/$file" ] || { echo "the archive lacks $file"; exit 1; }
 done
 
+# licenses/ against what the binaries link: every package the loader brings
+# in has its licence there, and nothing else is, but for the header-only
+# JSON library hxhost's objects were compiled with.
+closure=$(for binary in "$root"/lib/hx_shared/*.so "$root"/lib/hx_shared/hxhost; do
+    ldd "$binary" | awk '$3 ~ /^\// { print $3 }'
+done | sort -u | while read -r path; do
+    real=$(readlink -f "$path")
+    dpkg -S "$real" 2>/dev/null || dpkg -S "/usr$real" 2>/dev/null || dpkg -S "${real#/usr}" 2>/dev/null || true
+done | cut -d: -f1 | sort -u)
+headers=""
+grep -rqs --include='*.d' "/nlohmann/json.hpp" "$build/tools/CMakeFiles/hxhost_tool.dir" && headers=nlohmann-json3-dev
+for package in $closure $headers; do
+    [ ! -f "/usr/share/doc/$package/copyright" ] || [ -s "$root/licenses/$package.copyright" ] ||
+        { echo "FAIL: licenses/$package.copyright is missing, and a shipped binary links $package"; exit 1; }
+done
+for licence in $(ls "$root/licenses"); do
+    echo "$closure $headers" | tr ' ' '\n' | grep -qxF "${licence%.copyright}" ||
+        { echo "FAIL: licenses/$licence is shipped, but no binary links its package"; exit 1; }
+done
+
 game=$work/game
 mkdir -p "$game/scripts" "$game/sound"
 sox -q -n -r 22050 -b 16 -c 1 "$game/sound/tone.wav" synth 0.2 sine 440

@@ -52,4 +52,15 @@ has broken "problems: 6 errors, 0 warnings"
 run json 1 --game "$scratch/broken" --json
 has_part json '"kind": "clip-undecodable"'
 
+# Windows' own help and defaults: no demo game to fall back on, no --realtime (refused here).
+mkdir -p "$scratch/no-game"
+(cd "$scratch/no-game" && run no-game 2)
+grep -qF "hxhost: no game directory: the current directory holds no scripts/sounds.txt; give one with --game DIR" \
+    "$scratch/no-game.err" || fail "no-game: not told that no game directory was given"
+for topic in "" play check; do
+    "$wine_run" "$hxhost" help $topic | tr -d '\r' >"$scratch/help.out" || fail "help $topic failed"
+    grep -qF -e "--realtime" -e "demo" "$scratch/help.out" && fail "help $topic names --realtime or the demo"
+    grep -qF -e "--game DIR" "$scratch/help.out" || fail "help $topic: no --game DIR"
+done
+
 [ "$failures" = 0 ] && echo "hxhost.exe check: every case held"

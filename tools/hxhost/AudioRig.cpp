@@ -9,6 +9,7 @@
 #include <thread>
 
 #include "Loopback.h"
+#include "PathText.h"
 #include "System.h"
 #include "WavFile.h"
 #include "WavWriter.h"
@@ -18,6 +19,9 @@ namespace hxhost {
 namespace {
 
 using Clock = std::chrono::steady_clock;
+
+// The way out when rendering fails, where there is one (Windows refuses --realtime).
+constexpr const char* kUseRealtime = kUnloadTearsDown ? "; use --realtime" : "";
 
 // How long a frame waits at most for the audio library's streaming thread:
 // far beyond what it takes on a loaded machine (milliseconds), and only
@@ -107,7 +111,7 @@ public:
     std::string Open() { return m_writer.Open(m_wavPath, 2, kSampleRate); }
     std::string LibraryLoaded() override {
         if (loopback::Attach(kLibraryFile)) return "";
-        return std::string("the audio of ") + kLibraryFile + " cannot be routed to the loopback device; use --realtime";
+        return std::string("the audio of ") + kLibraryFile + " cannot be routed to the loopback device" + kUseRealtime;
     }
     std::string EndFrame(int frame, int framesPerSecond, const std::vector<hx::audio::ProbedSource>& sources) override {
         // Whole frames of samples up to the end of this frame.
@@ -155,7 +159,7 @@ private:
 }  // namespace
 
 std::unique_ptr<OpenAlConfig> OpenAlConfig::Create(const std::string& text, std::string& error) {
-    std::string name = (std::filesystem::path(TemporaryFolder()) / "hxhost-alsoft-XXXXXX").string();
+    std::string name = TextOf(PathOf(TemporaryFolder()) / "hxhost-alsoft-XXXXXX");
     int fd = mkstemp(name.data());
     if (fd < 0) {
         error = "cannot make a temporary OpenAL configuration";
@@ -227,7 +231,7 @@ std::unique_ptr<AudioRig> AudioRig::Create(AudioPath path, const std::string& wa
     auto config = OpenAlConfig::Create(std::string("[general]\ndrivers = null\n") + MixSettings(), error);
     if (!config) return nullptr;
     if (!loopback::Enable(kSampleRate)) {
-        error = "OpenAL has no loopback device (ALC_SOFT_loopback); use --realtime";
+        error = std::string("OpenAL has no loopback device (ALC_SOFT_loopback)") + kUseRealtime;
         return nullptr;
     }
     auto rig = std::make_unique<RenderedRig>(std::move(config), wavPath);

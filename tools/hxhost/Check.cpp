@@ -17,6 +17,7 @@
 #include "CoreRuntime.h"
 #include "HostSimulator.h"
 #include "Options.h"
+#include "PathText.h"
 #include "ScriptLines.h"
 #include "System.h"
 #include "audio/Device.h"
@@ -97,7 +98,7 @@ SoundRow Row(const hx::LoadReport& load, const hx::DefinitionRecord& d, const hx
 
 int RunCheck(const CheckOptions& options) {
     std::error_code ec;
-    if (!fs::is_directory(options.game, ec)) {
+    if (!fs::is_directory(PathOf(options.game), ec)) {
         std::fprintf(stderr, "hxhost: game directory %s not found\n", options.game.c_str());
         return 2;
     }
@@ -127,7 +128,7 @@ int RunCheck(const CheckOptions& options) {
     host.ClearPrints();
 
     CheckReport report;
-    report.game = fs::absolute(options.game, ec).lexically_normal().string();
+    report.game = TextOf(fs::absolute(PathOf(options.game), ec).lexically_normal());
     report.scripts.push_back(hx::kMainScriptPath);
     for (const auto& s : options.scripts) report.scripts.push_back(s);
 

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "PathCase.h"
+#include "PathText.h"
 #include "sound/client/ClientLimits.h"
 #include "sound/core/SoundScripts.h"
 
@@ -138,7 +139,7 @@ private:
                 }
                 case LoadProblemKind::IncludeFailed: {
                     std::error_code ec;
-                    const bool there = std::filesystem::is_regular_file(m_game + "/" + p.details, ec);
+                    const bool there = std::filesystem::is_regular_file(PathOf(m_game + "/" + p.details), ec);
                     Add("error", "include", "",
                         "the included file " + p.details +
                             (there ? " did not parse: it contributes nothing" : " is not there"),

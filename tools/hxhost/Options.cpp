@@ -3,11 +3,23 @@
 #include <cstring>
 #include <filesystem>
 
+#include "PathText.h"
+
 namespace hxhost {
+
+// Windows refuses --realtime (the library stays loaded until the process
+// ends, see Play.cpp) and has no default game: its help says neither.
+#if defined(_WIN32)
+#define HX_AUDIO_MODES "[--live]"
+#define HX_OR_DEMO ""
+#else
+#define HX_AUDIO_MODES "[--realtime | --live]"
+#define HX_OR_DEMO ", otherwise ./demo"
+#endif
 
 const char* const kUsage =
     "usage: hxhost play  [--game DIR] [--scene FILE] [--out FILE.wav] [--picture FILE.png]\n"
-    "                    [--realtime | --live] [--quiet]\n"
+    "                    " HX_AUDIO_MODES " [--quiet]\n"
     "       hxhost check [--game DIR] [--script PATH]... [--json]\n"
     "       hxhost help | --help | --version\n"
     "\n"
@@ -18,23 +30,25 @@ const char* const kUsage =
     "         sound table and every problem found; exit 1 when there are errors.\n"
     "\n"
     "  --game DIR  the game directory; without it, the current directory when it\n"
-    "              holds scripts/sounds.txt, otherwise ./demo.\n"
+    "              holds scripts/sounds.txt" HX_OR_DEMO ".\n"
     "  hxhost play --help and hxhost check --help tell more.\n";
 
 const char* const kPlayUsage =
     "usage: hxhost play [--game DIR] [--scene FILE] [--out FILE.wav] [--picture FILE.png]\n"
-    "                   [--realtime | --live] [--quiet]\n"
+    "                   " HX_AUDIO_MODES " [--quiet]\n"
     "\n"
     "Runs the scene (default DIR/scene.txt) against the library at 60 frames a second.\n"
     "\n"
     "  --game DIR        the game directory; without it, the current directory when it\n"
-    "                    holds scripts/sounds.txt, otherwise ./demo\n"
+    "                    holds scripts/sounds.txt" HX_OR_DEMO "\n"
     "  --scene FILE      the scene to play (default DIR/scene.txt)\n"
     "  --out FILE.wav    the WAV file (default out/<game>.wav); beside it FILE.wav.png\n"
     "                    (waveform) and FILE.spectrogram.png (with sox)\n"
     "  --picture FILE    the chosen frame as a PNG (default out/<game>.png)\n"
+#if !defined(_WIN32)
     "  --realtime        record through OpenAL's wave writer in real time instead of\n"
     "                    rendering as fast as the machine allows\n"
+#endif
     "  --live            play on the sound card, in real time (no WAV)\n"
     "  --quiet           no progress lines\n"
     "\n"
@@ -51,7 +65,7 @@ const char* const kCheckUsage =
     "the problems found.\n"
     "\n"
     "  --game DIR     the game directory; without it, the current directory when it\n"
-    "                 holds scripts/sounds.txt, otherwise ./demo\n"
+    "                 holds scripts/sounds.txt" HX_OR_DEMO "\n"
     "  --script PATH  an added script, as a game passes it to AddScript (repeatable)\n"
     "  --json         the same report as JSON\n"
     "\n"
@@ -75,13 +89,20 @@ bool Value(int argc, char** argv, int& i, std::string& into, std::string& error)
 
 bool IsHelp(const std::string& a) { return a == "--help" || a == "-h"; }
 
+ParseResult DefaultGame(std::string& game, std::string& error) {
+    if (game.empty()) game = DefaultGameDirectory();
+    if (!game.empty()) return ParseResult::Run;
+    error = "no game directory: the current directory holds no scripts/sounds.txt; give one with --game DIR";
+    return ParseResult::Error;
+}
+
 }  // namespace
 
 std::string DefaultGameDirectory() {
     std::error_code ec;
     if (!std::filesystem::is_regular_file("scripts/sounds.txt", ec)) return kDefaultGame;
     std::filesystem::path here = std::filesystem::current_path(ec);
-    return ec ? "." : here.string();
+    return ec ? "." : TextOf(here);
 }
 
 ParseResult ParsePlayOptions(int argc, char** argv, PlayOptions& o, std::string& error) {
@@ -112,8 +133,8 @@ ParseResult ParsePlayOptions(int argc, char** argv, PlayOptions& o, std::string&
     if (o.live && !o.out.empty()) error = "--out and --live exclude each other: --live plays on the sound card";
     if (o.live && o.realtime) error = "--realtime and --live exclude each other: --live plays on the sound card";
     if (!error.empty()) return ParseResult::Error;
-    if (o.game.empty()) o.game = DefaultGameDirectory();
-    return ParseResult::Run;
+    for (std::string* path : {&o.game, &o.scene, &o.out, &o.picture}) *path = PlainPath(*path);
+    return DefaultGame(o.game, error);
 }
 
 ParseResult ParseCheckOptions(int argc, char** argv, CheckOptions& o, std::string& error) {
@@ -133,8 +154,8 @@ ParseResult ParseCheckOptions(int argc, char** argv, CheckOptions& o, std::strin
             return ParseResult::Error;
         }
     }
-    if (o.game.empty()) o.game = DefaultGameDirectory();
-    return ParseResult::Run;
+    o.game = PlainPath(o.game);
+    return DefaultGame(o.game, error);
 }
 
 }  // namespace hxhost

@@ -7,8 +7,14 @@
 namespace hxhost {
 
 // The game directory when --game is not given: the current directory when
-// it holds scripts/sounds.txt, otherwise this one under it.
+// it holds scripts/sounds.txt, otherwise this one under it: the source tree's
+// demo on Linux; none on Windows, whose release has no demo (the run is
+// refused with a message instead).
+#if defined(_WIN32)
+inline constexpr const char* kDefaultGame = "";
+#else
 inline constexpr const char* kDefaultGame = "demo";
+#endif
 std::string DefaultGameDirectory();
 
 struct PlayOptions {

@@ -7,6 +7,7 @@
 #include <filesystem>
 
 #include "OutputFiles.h"
+#include "PathText.h"
 
 namespace hxhost {
 
@@ -23,7 +24,7 @@ std::string CheckOutput(const std::string& path, const char* what) {
         return "";
     }
     if (errno != ENOENT) return "cannot write " + name + ": " + std::strerror(errno);
-    const std::filesystem::path parent = std::filesystem::path(path).parent_path();
+    const std::filesystem::path parent = PathOf(path).parent_path();
     if (!parent.empty()) {
         std::error_code ec;
         std::filesystem::create_directories(parent, ec);
@@ -34,7 +35,11 @@ std::string CheckOutput(const std::string& path, const char* what) {
     const int fd = open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | hxtool::kOutputOpenFlags, 0644);
     if (fd < 0) return "cannot write " + name + ": " + std::strerror(errno);
     close(fd);
-    unlink(path.c_str());
+    // Gone again before the run: where the narrow name cannot remove it (a
+    // long path on Windows) the wide one does; an empty picture is never left.
+    std::error_code ec;
+    if (unlink(path.c_str()) != 0 && !std::filesystem::remove(PathOf(path), ec))
+        return "cannot write " + name + ": the empty trial file made there cannot be removed (" + ec.message() + ")";
     return "";
 }
 

@@ -3,6 +3,8 @@
 #include <cctype>
 #include <filesystem>
 
+#include "PathText.h"
+
 namespace hxhost {
 namespace {
 
@@ -17,8 +19,8 @@ const std::map<std::string, std::string>& PathCase::Listing(const std::string& d
     auto [it, inserted] = m_listings.try_emplace(directory);
     if (!inserted) return it->second;
     std::error_code ec;
-    for (std::filesystem::directory_iterator entry(directory, ec), end; !ec && entry != end; entry.increment(ec)) {
-        const std::string name = entry->path().filename().string();
+    for (std::filesystem::directory_iterator entry(PathOf(directory), ec), end; !ec && entry != end; entry.increment(ec)) {
+        const std::string name = TextOf(entry->path().filename());
         it->second.try_emplace(Lower(name), name);
     }
     return it->second;
@@ -39,7 +41,7 @@ std::string PathCase::Find(const std::string& root, const std::string& relative)
         found += "/" + it->second;
     }
     std::error_code ec;
-    return std::filesystem::is_regular_file(found, ec) ? found : "";
+    return std::filesystem::is_regular_file(PathOf(found), ec) ? found : "";
 }
 
 }  // namespace hxhost

@@ -8,8 +8,10 @@
 #include <csignal>
 #include <cstdio>
 #include <filesystem>
+#include <fstream>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "AudioRig.h"
@@ -20,6 +22,7 @@
 #include "OffscreenGl.h"
 #include "Options.h"
 #include "Outputs.h"
+#include "PathText.h"
 #include "PlayReport.h"
 #include "Scene.h"
 #include "ScenePlayer.h"
@@ -41,8 +44,8 @@ void OnStopSignal(int signal) { g_stopSignal = signal; }
 
 std::string Absolute(const std::string& path) {
     std::error_code ec;
-    fs::path p = fs::absolute(path, ec);
-    return ec ? path : p.lexically_normal().string();
+    fs::path p = fs::absolute(PathOf(path), ec);
+    return ec ? path : TextOf(p.lexically_normal());
 }
 
 // Music tracks, as the client reported them.
@@ -77,9 +80,31 @@ std::string CheckOutputs(const Outputs& o) {
     return "";
 }
 
-// The lines about the WAV file and its pictures; false when it is unreadable.
+constexpr const char* kNoSox = "sox is not on the search path";
+
+bool IsPng(const std::string& path) {
+    std::ifstream in(PathOf(path), std::ios::binary);
+    char head[8] = {};
+    return in.read(head, sizeof head) && std::string_view(head, sizeof head) == "\x89PNG\r\n\x1a\n";
+}
+
+// sox's spectrogram of the WAV; empty when written, else why not. What a
+// failed sox leaves (an empty or partial file) is removed, never shown as a picture.
+std::string WriteSpectrogram(const Outputs& o, const std::string& title) {
+    const RunResult run =
+        RunQuietly({"sox", o.wav, "-n", "spectrogram", "-x", "1200", "-y", "257", "-t", title, "-o", o.spectrogram});
+    if (!run.started) return kNoSox;
+    if (run.exitStatus == 0 && IsPng(o.spectrogram)) return "";
+    std::error_code ec;
+    fs::remove(PathOf(o.spectrogram), ec);
+    return run.exitStatus != 0 ? "sox failed (exit status " + std::to_string(run.exitStatus) + ")"
+                               : "sox wrote no PNG picture";
+}
+
+// The lines about the WAV file and its pictures, and the problems met on the
+// way; false when it is unreadable.
 bool DescribeAudio(const Outputs& o, double sceneOffset, const std::vector<double>& stepTimes,
-                   const std::string& title, std::vector<std::string>& lines) {
+                   const std::string& title, std::vector<std::string>& lines, std::vector<std::string>& problems) {
     auto line = [&](const char* label, const std::string& text) {
         char head[32];
         std::snprintf(head, sizeof head, "%-20s", label);
@@ -101,8 +126,14 @@ bool DescribeAudio(const Outputs& o, double sceneOffset, const std::vector<doubl
     for (double s : stepTimes) markers.push_back(s + std::max(0.0, sceneOffset));
     const std::string e = WritePng(o.wavPicture, DrawWaveform(wav, 1200, 160, markers));
     line("audio picture", e.empty() ? o.wavPicture : "not written: " + e);
-    if (RunQuietly({"sox", o.wav, "-n", "spectrogram", "-x", "1200", "-y", "257", "-t", title, "-o", o.spectrogram}))
+    if (std::string failure = WriteSpectrogram(o, title); failure.empty()) {
         line("spectrogram", o.spectrogram);
+    } else if (failure == kNoSox) {
+        line("spectrogram", "not made: " + failure);
+    } else {
+        line("spectrogram", "not written: " + failure);
+        problems.push_back("spectrogram: " + failure);
+    }
     return e.empty();
 }
 
@@ -117,13 +148,13 @@ struct RunPlan {
 // 0 when the plan holds, otherwise the exit status (the reason printed).
 int Plan(const PlayOptions& options, RunPlan& plan) {
     std::error_code ec;
-    if (!fs::is_directory(options.game, ec)) {
+    if (!fs::is_directory(PathOf(options.game), ec)) {
         std::fprintf(stderr, "hxhost: game directory %s not found\n", options.game.c_str());
         return 2;
     }
-    plan.gameName = fs::path(Absolute(options.game)).filename().string();
-    plan.scenePath = options.scene.empty() ? (fs::path(options.game) / "scene.txt").string() : options.scene;
-    if (!fs::is_regular_file(plan.scenePath, ec)) {
+    plan.gameName = TextOf(PathOf(Absolute(options.game)).filename());
+    plan.scenePath = options.scene.empty() ? TextOf(PathOf(options.game) / "scene.txt") : options.scene;
+    if (!fs::is_regular_file(PathOf(plan.scenePath), ec)) {
         std::fprintf(stderr, "hxhost: scene %s not found%s\n", plan.scenePath.c_str(),
                      options.scene.empty() ? " (give one with --scene FILE)" : "");
         return 2;
@@ -144,7 +175,7 @@ int Plan(const PlayOptions& options, RunPlan& plan) {
     if (plan.audioPath != AudioPath::Live) {
         o.wav = Absolute(options.out.empty() ? "out/" + plan.gameName + ".wav" : options.out);
         o.wavPicture = o.wav + ".png";
-        o.spectrogram = fs::path(o.wav).replace_extension(".spectrogram.png").string();
+        o.spectrogram = TextOf(PathOf(o.wav).replace_extension(".spectrogram.png"));
     }
     o.picture = options.picture.empty() ? "out/" + plan.gameName + ".png" : options.picture;
     if (std::string error = CheckOutputs(o); !error.empty()) {
@@ -314,7 +345,7 @@ int RunPlay(const PlayOptions& options) {
     std::vector<std::string> problems;
     std::error_code ec;
     for (const auto& s : scene.scripts)
-        if (!fs::is_regular_file(fs::path(options.game) / s, ec))
+        if (!fs::is_regular_file(PathOf(options.game) / PathOf(s), ec))
             problems.push_back("scripts: the added script \"" + s + "\" is not in the game directory");
 
     hxsim::GameSession session;
@@ -369,7 +400,7 @@ int RunPlay(const PlayOptions& options) {
     summary.wallSeconds = run.wallSeconds;
     summary.stopped = run.stopped;
     if (!plan.outputs.wav.empty() && writeError.empty() &&
-        !DescribeAudio(plan.outputs, audio->SceneOffset(), player.StepTimes(), plan.title, summary.audio))
+        !DescribeAudio(plan.outputs, audio->SceneOffset(), player.StepTimes(), plan.title, summary.audio, problems))
         status = 1;
     problems.insert(problems.end(), player.Problems().begin(), player.Problems().end());
     summary.problems = problems;

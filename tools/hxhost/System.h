@@ -39,8 +39,18 @@ std::string TemporaryFolder();
 // like any other, not the end of the process.
 void CatchStopSignals(void (*handler)(int));
 
-// Runs a program found on the search path with arguments (no shell), its
-// output discarded; true when it exited 0.
-bool RunQuietly(const std::vector<std::string>& args);
+struct RunResult {
+    bool started = false;  // false: no such program on the search path, or it could not start
+    int exitStatus = -1;
+};
+
+// Runs a program found on the search path with arguments (no shell: on
+// Windows the command line is quoted so the program reads each argument
+// whole), its output discarded.
+RunResult RunQuietly(const std::vector<std::string>& args);
+
+// The command line Windows programs split back into args (the rules of the
+// C runtime's and CommandLineToArgvW's parsing).
+std::string WindowsCommandLine(const std::vector<std::string>& args);
 
 }  // namespace hxhost

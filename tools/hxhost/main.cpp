@@ -4,11 +4,35 @@
 #include <cstdio>
 #include <string>
 
+#if defined(_WIN32)
+#define WIN32_LEAN_AND_MEAN
+#include <windows.h>
+#endif
+
 #include "Options.h"
 #include "ProjectVersion.h"
 
+namespace {
+
+#if defined(_WIN32)
+// The manifest makes this process's text UTF-8; a console shows it as such
+// only in its UTF-8 code page, which is given back at the end.
+struct ConsoleUtf8 {
+    UINT previous = ::GetConsoleOutputCP();
+    ConsoleUtf8() { ::SetConsoleOutputCP(CP_UTF8); }
+    ~ConsoleUtf8() {
+        if (previous) ::SetConsoleOutputCP(previous);
+    }
+};
+#else
+struct ConsoleUtf8 {};
+#endif
+
+}  // namespace
+
 int main(int argc, char** argv) {
     using namespace hxhost;
+    [[maybe_unused]] const ConsoleUtf8 console;
     if (argc < 2) {
         std::fputs(kUsage, stderr);
         return 2;
