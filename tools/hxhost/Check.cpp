@@ -177,7 +177,7 @@ int RunCheck(const CheckOptions& options) {
     keepDeviceOpen.reset();
     hx::g_SoundBufferCache.Destroy();
     StopCore();
-    return report.Count("error") > 0 ? 1 : 0;
+    return report.Count(Severity::Error) > 0 ? 1 : 0;
 }
 
 }  // namespace hxhost

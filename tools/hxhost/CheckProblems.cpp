@@ -79,14 +79,12 @@ private:
         static const std::string kNone;
         return file < m_load.files.size() ? m_load.files[file] : kNone;
     }
-    void Add(const char* severity, const char* kind, const std::string& sound, const std::string& message,
-             const hx::ScriptPlace& place) {
+    void Add(ProblemKind kind, const std::string& sound, const std::string& message, const hx::ScriptPlace& place) {
         const std::string& file = File(place.file);
-        m_report.problems.push_back({severity, kind, sound, message, file, m_lines.Line(file, place.offset)});
+        m_report.problems.push_back({kind, sound, message, file, m_lines.Line(file, place.offset)});
     }
-    void Add(const char* severity, const char* kind, const std::string& sound, const std::string& message,
-             const std::string& file = "") {
-        m_report.problems.push_back({severity, kind, sound, message, file, 0});
+    void Add(ProblemKind kind, const std::string& sound, const std::string& message, const std::string& file = "") {
+        m_report.problems.push_back({kind, sound, message, file, 0});
     }
     int LineOf(const hx::ScriptPlace& place) { return m_lines.Line(File(place.file), place.offset); }
 
@@ -99,24 +97,24 @@ private:
             const hx::ScriptPlace at{p.script, p.offset};
             switch (p.kind) {
                 case LoadProblemKind::ScriptMissing:
-                    Add("error", "script", "",
+                    Add(ProblemKind::Script, "",
                         main ? file + " not found in the game directory"
                              : "added script " + file + " not found in the game directory");
                     break;
                 case LoadProblemKind::ScriptNotParsed:
-                    Add("error", "script", "",
+                    Add(ProblemKind::Script, "",
                         "the script did not parse (see its parse errors): none of its sounds are loaded" +
                             (main ? std::string(", and numbering starts with the added scripts") : std::string()),
                         file);
                     break;
                 case LoadProblemKind::AttenuationsUndefined:
-                    Add("error", "script", "",
+                    Add(ProblemKind::Script, "",
                         "Loading sounds.txt failed. Attenuations undefined. (no sound is loaded, added scripts "
                         "included)",
                         file);
                     break;
                 case LoadProblemKind::SoundDefsUndefined:
-                    Add("error", "script", "",
+                    Add(ProblemKind::Script, "",
                         main ? std::string("Loading sounds.txt failed. SoundDefs undefined. (no sound is loaded, "
                                            "added scripts included)")
                              : "Parsing " + file + " failed. SoundDefs undefined.",
@@ -133,13 +131,13 @@ private:
                         else
                             message += " (in block " + Quoted(p.block) + where + ")";
                     }
-                    Add("error", "parse-error", "", message, at);
+                    Add(ProblemKind::ParseError, "", message, at);
                     break;
                 }
                 case LoadProblemKind::IncludeFailed: {
                     std::error_code ec;
                     const bool there = std::filesystem::is_regular_file(m_game + "/" + p.details, ec);
-                    Add("error", "include", "",
+                    Add(ProblemKind::Include, "",
                         "the included file " + p.details +
                             (there ? " did not parse: it contributes nothing" : " is not there"),
                         at);
@@ -155,13 +153,13 @@ private:
         for (const std::string& file : m_load.files) {
             switch (m_lines.Mark(file)) {
                 case TextMark::Utf8Bom:
-                    Add("warning", "utf8-bom", "",
+                    Add(ProblemKind::Utf8Bom, "",
                         "the file starts with a UTF-8 byte-order mark, which the parser reads as text: save it as "
                         "UTF-8 without the mark",
                         file);
                     break;
                 case TextMark::Utf16:
-                    Add("error", "utf16", "",
+                    Add(ProblemKind::Utf16, "",
                         "the file is UTF-16: the parser reads 8-bit text and stops at its first zero byte; save it "
                         "as UTF-8",
                         file);
@@ -184,7 +182,7 @@ private:
             if (row.serverIndex == row.clientIndex || !done.try_emplace(row.name, true).second) continue;
             std::string at;
             for (unsigned index : declared[Lower(row.name)]) at += (at.empty() ? "" : ", ") + std::to_string(index);
-            Add("error", "index-mismatch", row.name,
+            Add(ProblemKind::IndexMismatch, row.name,
                 "the server finds " + Quoted(row.name) + " as " + std::to_string(row.serverIndex) +
                     ", the client as " + std::to_string(row.clientIndex) + " (declared as " + at +
                     ": the server keeps the last of exactly this name, the client the first in any letter case)",
@@ -195,16 +193,16 @@ private:
     void Definition(const DefinitionRecord& d, const SoundRow& row) {
         const std::string& name = d.name;
         if (!row.parsed)
-            Add("error", "not-loaded", name, "the client holds no definition under " + std::to_string(d.index),
+            Add(ProblemKind::NotLoaded, name, "the client holds no definition under " + std::to_string(d.index),
                 d.place);
         if (!d.isBlock)
-            Add("warning", "not-a-block", name, "is a plain value, not a block: every key takes its default",
+            Add(ProblemKind::NotABlock, name, "is a plain value, not a block: every key takes its default",
                 d.place);
         Keys(d);
         Values(d, row);
         Clips(d, row);
         if (!row.blend.empty() && m_client.GetSoundIndex(row.blend.c_str()) == SOUND_INDEX_INVALID)
-            Add("error", "blend-missing", name, "blend target " + Quoted(row.blend) + " does not exist",
+            Add(ProblemKind::BlendMissing, name, "blend target " + Quoted(row.blend) + " does not exist",
                 d.fields[hx::kFieldBlend].place);
     }
 
@@ -213,18 +211,18 @@ private:
             switch (key.use) {
                 case hx::KeyUse::Unknown: {
                     const std::string nearest = NearestKey(key.name);
-                    Add("warning", "unknown-key", d.name,
+                    Add(ProblemKind::UnknownKey, d.name,
                         Quoted(key.name) + " is not a key of a definition and is ignored" +
                             (nearest.empty() ? std::string() : "; did you mean " + nearest + "?"),
                         key.place);
                     break;
                 }
                 case hx::KeyUse::Repeated:
-                    Add("warning", "repeated-key", d.name, Quoted(key.name) + " is given again: only the first is read",
+                    Add(ProblemKind::RepeatedKey, d.name, Quoted(key.name) + " is given again: only the first is read",
                         key.place);
                     break;
                 case hx::KeyUse::Ignored:
-                    Add("warning", "pitch-ignored", d.name,
+                    Add(ProblemKind::PitchIgnored, d.name,
                         Quoted(key.name) + " without " +
                             (Lower(key.name) == "pitch_min" ? "pitch_max" : "pitch_min") +
                             " is ignored: both ends come from \"pitch\"",
@@ -238,7 +236,7 @@ private:
         const std::string& name = d.name;
         const hx::FieldRecord& channel = d.fields[hx::kFieldChannel];
         if (channel.source == ValueSource::Unrecognised)
-            Add("error", "unknown-channel", name,
+            Add(ProblemKind::UnknownChannel, name,
                 "channel " + Quoted(channel.raw) + " is not one of " + hx::ChannelNameTable[0].name + " ... " +
                     std::end(hx::ChannelNameTable)[-1].name + " (letter case counts); the client gives it " +
                     std::to_string(row.channel),
@@ -246,7 +244,7 @@ private:
 
         const hx::FieldRecord& attn = d.fields[hx::kFieldAttn];
         if (attn.source == ValueSource::Given && attn.type == hx::ValueString) {
-            Add("error", "attn-missing", name,
+            Add(ProblemKind::AttnMissing, name,
                 "attn " + Quoted(attn.raw) + " is " +
                     (m_load.scripts.empty() || m_load.scripts[0].outcome != hx::ScriptOutcome::Loaded
                          ? std::string("a name, but there is no attenuations block")
@@ -254,13 +252,13 @@ private:
                     "; the sound gets " + Number(row.attn),
                 attn.place);
         } else if (row.parsed && row.attn < 0.0f) {
-            Add("warning", "attn-negative", name, "attn is negative (" + Number(row.attn) + ")", attn.place);
+            Add(ProblemKind::AttnNegative, name, "attn is negative (" + Number(row.attn) + ")", attn.place);
         }
 
         for (hx::DefinitionField field : {hx::kFieldVol, hx::kFieldVolVar}) {
             const hx::FieldRecord& f = d.fields[field];
             if (f.source == ValueSource::Clamped)
-                Add("warning", "value-clamped", name,
+                Add(ProblemKind::ValueClamped, name,
                     std::string(hx::FieldName(field)) + " " + Quoted(f.raw) + " is outside 0..1: the client uses " +
                         Number(field == hx::kFieldVol ? row.vol : row.volVar),
                     f.place);
@@ -272,23 +270,23 @@ private:
             if (f == &pitchMax && pitchMax.key == pitchMin.key) break;  // one "pitch" key: one message
             const char* key = f->key >= 0 ? hx::kDefinitionKeyNames[f->key] : "pitch";
             if (f->source == ValueSource::Clamped)
-                Add("warning", "pitch-clamped", name,
+                Add(ProblemKind::PitchClamped, name,
                     std::string(key) + " " + Quoted(f->raw) + " is above " + Number(hx::kPitchLimit) +
                         ": the client uses 1",
                     f->place);
         }
         if (row.parsed && (row.pitchMin <= 0.0f || row.pitchMax <= 0.0f))
-            Add("warning", "pitch-clamped", name,
+            Add(ProblemKind::PitchClamped, name,
                 "a pitch of 0 or less is played at pitch 0 (the client keeps pitch within 0.." +
                     Number(hx::kMaxPitch) + ")",
                 pitchMin.source != ValueSource::Default ? pitchMin.place : pitchMax.place);
         if (row.parsed && row.pitchMin > row.pitchMax)
-            Add("warning", "pitch-range", name,
+            Add(ProblemKind::PitchRange, name,
                 "pitch_min " + Number(row.pitchMin) + " is above pitch_max " + Number(row.pitchMax), pitchMin.place);
 
         const hx::FieldRecord& looped = d.fields[hx::kFieldPlaylooped];
         if (looped.source == ValueSource::Given && looped.type == hx::ValueString)
-            Add("warning", "playlooped-text", name,
+            Add(ProblemKind::PlayloopedText, name,
                 "playlooped " + Quoted(looped.raw) + " is not a number: it reads as " +
                     (row.looped ? "not 0, so the sound loops" : "0, so the sound does not loop"),
                 looped.place);
@@ -298,13 +296,13 @@ private:
         for (const hx::ClipRecord& clip : d.clips) hasFar = hasFar || clip.group == hx::kGroupFar;
         const bool farPossible = row.maxDistance > hx::kFarVariantMinDistance && row.maxDistance < hx::kDefaultMaxDistance;
         if (hasFar && !farPossible) {
-            Add("error", "far-unreachable", name,
+            Add(ProblemKind::FarUnreachable, name,
                 std::string("the far variant can never play: ") +
                     (row.hasMaxDistance ? "maxDistance is " + Number(row.maxDistance) : "there is no maxDistance") +
                     " (it needs one above " + Number(hx::kFarVariantMinDistance) + ")",
                 row.hasMaxDistance ? maxDistance.place : d.place);
         } else if (!hasFar && farPossible) {
-            Add("warning", "far-silent", name,
+            Add(ProblemKind::FarSilent, name,
                 "beyond maxDistance " + std::to_string(static_cast<int>(row.maxDistance)) +
                     " nothing plays: the sound has no far clip",
                 maxDistance.place);
@@ -315,7 +313,7 @@ private:
         for (int g = 0; g < hx::kClipGroupCount; ++g) {
             const hx::ClipGroupRecord& group = d.groups[g];
             if (group.from == ClipSource::List && group.listSize == 0)
-                Add("warning", "empty-clips", d.name,
+                Add(ProblemKind::EmptyClips, d.name,
                     Quoted(hx::kDefinitionKeyNames[kGroupKeys[g][0]]) + " block is empty: the sound has no " +
                         hx::ClipGroupName(g) + " clip",
                     group.place);
@@ -323,7 +321,7 @@ private:
         for (const hx::ClipRecord& clip : d.clips) {
             const std::string group = hx::ClipGroupName(clip.group);
             if (clip.name.find('\\') != std::string::npos)
-                Add("warning", "backslash", d.name,
+                Add(ProblemKind::Backslash, d.name,
                     group + " clip " + Quoted(clip.name) +
                         " has backslashes, which are part of a file name here: separate folders with \"/\"",
                     clip.place);
@@ -331,7 +329,7 @@ private:
             const std::string relative = "sound/" + clip.name;
             std::string message = group + " clip " + Quoted(clip.name);
             if (clip.from == ClipSource::Default) message += " (the default: the definition names no clip)";
-            const char* kind = "clip-missing";
+            ProblemKind kind = ProblemKind::ClipMissing;
             switch (clip.result.outcome) {
                 case ClipOutcome::Missing: {
                     message += " did not load (" + relative + " is not there)";
@@ -339,7 +337,7 @@ private:
                     if (!other.empty()) {
                         other.erase(0, m_game.size() + 1);
                         message += "; a file differs only in letter case: " + other;
-                        kind = "clip-case";
+                        kind = ProblemKind::ClipCase;
                     }
                     break;
                 }
@@ -347,7 +345,7 @@ private:
                     message += " did not load (" + relative + " is not a file)";
                     break;
                 case ClipOutcome::Undecodable:
-                    kind = "clip-undecodable";
+                    kind = ProblemKind::ClipUndecodable;
                     message += " did not load: " + relative + " is there, but the audio library cannot decode it";
                     if (!clip.result.audioMessage.empty())
                         message += " (it says: " + OneLine(clip.result.audioMessage) + ")";
@@ -355,7 +353,7 @@ private:
                 case ClipOutcome::Loaded:
                     break;
             }
-            Add("error", kind, d.name, message, clip.place);
+            Add(kind, d.name, message, clip.place);
         }
     }
 
@@ -381,7 +379,7 @@ private:
                     std::string path;
                     for (auto it = first; it != chain.end(); ++it) path += m_report.sounds[*it].name + " -> ";
                     path += m_report.sounds[next].name;
-                    Add("error", "blend-cycle", m_report.sounds[*first].name, "blend chain " + path + " never ends",
+                    Add(ProblemKind::BlendCycle, m_report.sounds[*first].name, "blend chain " + path + " never ends",
                         m_load.definitions[*first].fields[hx::kFieldBlend].place);
                     break;
                 }

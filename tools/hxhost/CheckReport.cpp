@@ -5,9 +5,9 @@
 
 namespace hxhost {
 
-int CheckReport::Count(const char* severity) const {
+int CheckReport::Count(Severity severity) const {
     int n = 0;
-    for (const Problem& p : problems) n += p.severity == severity;
+    for (const Problem& p : problems) n += Info(p.kind).severity == severity;
     return n;
 }
 
@@ -71,10 +71,11 @@ void CheckReport::WriteText(std::FILE* file) const {
         out += "\nthe audio library's own messages\n";
         for (const auto& l : audioLibrary) out += "  " + l + "\n";
     }
-    out += "\nproblems: " + std::to_string(Count("error")) + " errors, " + std::to_string(Count("warning")) +
+    out += "\nproblems: " + std::to_string(Count(Severity::Error)) + " errors, " + std::to_string(Count(Severity::Warning)) +
            " warnings\n";
     for (const Problem& p : problems) {
-        out += "  " + p.severity + " [" + p.kind + "]";
+        const ProblemKindInfo& info = Info(p.kind);
+        out += std::string("  ") + SeverityName(info.severity) + " [" + info.name + "]";
         if (!p.file.empty()) out += " " + p.file + (p.line > 0 ? ":" + std::to_string(p.line) : std::string());
         if (!p.sound.empty()) out += " " + p.sound;
         out += ": " + p.message + "\n";
@@ -120,7 +121,8 @@ nlohmann::json RowJson(const SoundRow& s) {
 }
 
 nlohmann::json ProblemJson(const Problem& p) {
-    return {{"severity", p.severity}, {"kind", p.kind}, {"sound", p.sound},
+    const ProblemKindInfo& info = Info(p.kind);
+    return {{"severity", SeverityName(info.severity)}, {"kind", info.name}, {"sound", p.sound},
             {"message", p.message},   {"file", p.file}, {"line", p.line}};
 }
 
@@ -159,12 +161,12 @@ void CheckReport::WriteJson(std::FILE* out) const {
     std::fputs("{\n", out);
     PutMember(out, "console",
               {{"server", serverConsole}, {"client", clientConsole}, {"audio_library", audioLibrary}});
-    PutMember(out, "errors", Count("error"));
+    PutMember(out, "errors", Count(Severity::Error));
     PutMember(out, "game", game);
     PutArray(out, "problems", problems, ProblemJson);
     PutMember(out, "scripts", scripts);
     PutArray(out, "sounds", sounds, RowJson);
-    PutMember(out, "warnings", Count("warning"), true);
+    PutMember(out, "warnings", Count(Severity::Warning), true);
     std::fputs("}\n", out);
 }
 

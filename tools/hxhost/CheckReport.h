@@ -6,6 +6,8 @@
 #include <string>
 #include <vector>
 
+#include "ProblemKinds.h"
+
 namespace hxhost {
 
 struct ClipGroup {
@@ -37,8 +39,7 @@ struct SoundRow {
 };
 
 struct Problem {
-    std::string severity;  // "error" or "warning"
-    std::string kind;      // e.g. "index-mismatch", "blend-cycle", "clip-missing"
+    ProblemKind kind = ProblemKind::Script;
     std::string sound;     // "" when it concerns no one sound
     std::string message;
     std::string file;  // the script it is in ("" when none)
@@ -53,7 +54,7 @@ struct CheckReport {
     std::vector<std::string> audioLibrary;  // what the audio library wrote on its error stream
     std::vector<Problem> problems;
 
-    int Count(const char* severity) const;
+    int Count(Severity severity) const;
     // Text for people, written as it goes.
     void WriteText(std::FILE* out) const;
     // JSON for a mod's CI, written as it goes.
