@@ -4,11 +4,15 @@
 #include <cctype>
 #include <cstdio>
 #include <filesystem>
+#include <map>
 #include <unordered_map>
 #include <vector>
 
 #include "PathCase.h"
+#include "PathState.h"
+#include "keyvalues/IncludeChain.h"
 #include "sound/client/ClientLimits.h"
+#include "sound/core/LoadClip.h"
 #include "sound/core/SoundScripts.h"
 
 namespace hxhost {
@@ -55,6 +59,16 @@ std::size_t EditDistance(const std::string& a, const std::string& b) {
     return row[b.size()];
 }
 
+// A backslash is part of a file name on Linux; Windows takes it as a folder
+// separator, so the same clip loads there and not on a Linux server.
+#if defined(_WIN32)
+constexpr const char* kBackslashAdvice =
+    " has backslashes: it loads here, but not on Linux servers; separate folders with \"/\"";
+#else
+constexpr const char* kBackslashAdvice =
+    " has backslashes, which are part of a file name here: separate folders with \"/\"";
+#endif
+
 // Keys of each clip group: its list block and its single key.
 constexpr int kGroupKeys[hx::kClipGroupCount][2] = {
     {hx::kKeyClips, hx::kKeyClip}, {hx::kKeyClipsLocal, hx::kKeyClipLocal}, {hx::kKeyClipsFar, hx::kKeyClipFar}};
@@ -66,8 +80,8 @@ public:
         : m_report(report), m_load(load), m_client(client), m_lines(lines), m_game(game) {}
 
     void Run() {
-        LoadProblems();
         ScriptMarks();
+        LoadProblems();
         IndexMismatches();
         for (std::size_t i = 0; i < m_load.definitions.size() && i < m_report.sounds.size(); ++i)
             Definition(m_load.definitions[i], m_report.sounds[i]);
@@ -86,7 +100,63 @@ private:
     void Add(ProblemKind kind, const std::string& sound, const std::string& message, const std::string& file = "") {
         m_report.problems.push_back({kind, sound, message, file, 0});
     }
+    // The last problem added is explained by the cause noted for its file.
+    void CausedByFileCause(const std::string& file) {
+        auto it = m_causes.find(file);
+        if (it != m_causes.end()) m_report.problems.back().cause = it->second;
+    }
+    void IsCauseFor(const std::string& file) {
+        m_causes.try_emplace(file, static_cast<int>(m_report.problems.size()) - 1);
+    }
     int LineOf(const hx::ScriptPlace& place) { return m_lines.Line(File(place.file), place.offset); }
+    // Paths resolve as the host file system resolves them.
+    std::string OnDisk(const std::string& path) const {
+        return !path.empty() && path[0] == '/' ? path : m_game + "/" + path;
+    }
+    bool HasParseErrors(const std::string& file) const {
+        for (const hx::LoadProblem& p : m_load.problems)
+            if (p.kind == LoadProblemKind::ParseError && File(p.script) == file) return true;
+        return false;
+    }
+
+    // The library says only that an included file did not load: the file
+    // itself tells why.
+    void Included(const hx::LoadProblem& p, const hx::ScriptPlace& at) {
+        const std::string& path = p.details;
+        const PathState state = StateOf(OnDisk(path));
+        const std::string included = "the included file " + path;
+        switch (state.kind) {
+            case PathKind::Missing: {
+                std::string other = m_paths.Find(m_game, path);
+                if (!other.empty()) {
+                    other.erase(0, m_game.size() + 1);
+                    Add(ProblemKind::IncludeCase, "",
+                        included + " is not there; a file differs only in letter case: " + other +
+                            " (letter case counts here)",
+                        at);
+                } else {
+                    Add(ProblemKind::Include, "", included + " is not there: it contributes nothing", at);
+                }
+                break;
+            }
+            case PathKind::Readable:
+                if (HasParseErrors(path))
+                    Add(ProblemKind::Include, "", included + " did not parse (see its parse errors): it contributes nothing", at);
+                else
+                    Add(ProblemKind::IncludeCycle, "",
+                        included + " is already being read (it includes itself, directly or through the files it "
+                                   "includes), or the include limits (" +
+                            std::to_string(hx::kMaxNestedParses) + " deep, " +
+                            std::to_string(hx::kMaxIncludedFilesPerLoad) +
+                            " files a load) are reached: this #include is skipped, and what the file holds is read "
+                            "once",
+                        at);
+                break;
+            default:
+                Add(ProblemKind::Include, "", included + " " + Describe(state) + ": it contributes nothing", at);
+                break;
+        }
+    }
 
     // What the load itself reports: scripts, parse errors, includes. Clips
     // come with their sounds.
@@ -96,17 +166,28 @@ private:
             const bool main = file == hx::kMainScriptPath;
             const hx::ScriptPlace at{p.script, p.offset};
             switch (p.kind) {
-                case LoadProblemKind::ScriptMissing:
+                case LoadProblemKind::ScriptMissing: {
+                    const PathState state = StateOf(OnDisk(file));
                     Add(ProblemKind::Script, "",
-                        main ? file + " not found in the game directory"
-                             : "added script " + file + " not found in the game directory");
-                    break;
-                case LoadProblemKind::ScriptNotParsed:
-                    Add(ProblemKind::Script, "",
-                        "the script did not parse (see its parse errors): none of its sounds are loaded" +
-                            (main ? std::string(", and numbering starts with the added scripts") : std::string()),
+                        (main ? file : "added script " + file) +
+                            (state.kind == PathKind::Missing ? std::string(" not found in the game directory")
+                                                             : " " + Describe(state)) +
+                            (main ? std::string() : std::string(": none of its sounds are loaded")),
                         file);
                     break;
+                }
+                case LoadProblemKind::ScriptNotParsed: {
+                    const PathState state = StateOf(OnDisk(file));
+                    const std::string what = state.kind == PathKind::Unreadable || state.kind == PathKind::Missing
+                                                 ? "the script " + Describe(state)
+                                                 : std::string("the script did not parse (see its parse errors)");
+                    Add(ProblemKind::Script, "",
+                        what + ": none of its sounds are loaded" +
+                            (main ? std::string(", and numbering starts with the added scripts") : std::string()),
+                        file);
+                    CausedByFileCause(file);
+                    break;
+                }
                 case LoadProblemKind::AttenuationsUndefined:
                     Add(ProblemKind::Script, "",
                         "Loading sounds.txt failed. Attenuations undefined. (no sound is loaded, added scripts "
@@ -131,22 +212,40 @@ private:
                         else
                             message += " (in block " + Quoted(p.block) + where + ")";
                     }
+                    if (StrayBrace(p, file)) {
+                        Add(ProblemKind::ParseError, "",
+                            "unexpected } (a closing brace with no block open): the parser takes it as the name of "
+                            "a new outer block and reads on from there (it says: " + message + ")",
+                            hx::ScriptPlace{p.script, p.outerKeyOffset});
+                        CausedByFileCause(file);
+                        IsCauseFor(file);
+                        break;
+                    }
                     Add(ProblemKind::ParseError, "", message, at);
+                    CausedByFileCause(file);
                     break;
                 }
-                case LoadProblemKind::IncludeFailed: {
-                    std::error_code ec;
-                    const bool there = std::filesystem::is_regular_file(m_game + "/" + p.details, ec);
-                    Add(ProblemKind::Include, "",
-                        "the included file " + p.details +
-                            (there ? " did not parse: it contributes nothing" : " is not there"),
+                case LoadProblemKind::SoundDefsOutsideFirstBlock:
+                    Add(ProblemKind::SecondBlock, "",
+                        "the outer block " + Quoted(p.details) + " holds \"SoundDefs\", but only the first outer "
+                        "block of " + std::string(hx::kMainScriptPath) + " is read: its sounds are not loaded (put them "
+                        "in the first block's \"SoundDefs\")",
                         at);
                     break;
-                }
+                case LoadProblemKind::IncludeFailed:
+                    Included(p, at);
+                    break;
                 case LoadProblemKind::ClipFailed:
                     break;
             }
         }
+    }
+
+    // The outer "missing {" the parser reports after a closing brace that
+    // closes nothing: it took the "}" for a name.
+    bool StrayBrace(const hx::LoadProblem& p, const std::string& file) {
+        return p.outerKey == "}" && p.details.find("missing {") != std::string::npos &&
+               m_lines.ByteBefore(file, p.outerKeyOffset) == '}';
     }
 
     void ScriptMarks() {
@@ -154,8 +253,8 @@ private:
             switch (m_lines.Mark(file)) {
                 case TextMark::Utf8Bom:
                     Add(ProblemKind::Utf8Bom, "",
-                        "the file starts with a UTF-8 byte-order mark, which the parser reads as text: save it as "
-                        "UTF-8 without the mark",
+                        "the file starts with a UTF-8 byte-order mark: the library skips it, so the file loads, but "
+                        "other tools may not take the mark; saving as UTF-8 without it is safest",
                         file);
                     break;
                 case TextMark::Utf16:
@@ -163,6 +262,7 @@ private:
                         "the file is UTF-16: the parser reads 8-bit text and stops at its first zero byte; save it "
                         "as UTF-8",
                         file);
+                    IsCauseFor(file);
                     break;
                 case TextMark::None:
                     break;
@@ -321,10 +421,18 @@ private:
         for (const hx::ClipRecord& clip : d.clips) {
             const std::string group = hx::ClipGroupName(clip.group);
             if (clip.name.find('\\') != std::string::npos)
-                Add(ProblemKind::Backslash, d.name,
-                    group + " clip " + Quoted(clip.name) +
-                        " has backslashes, which are part of a file name here: separate folders with \"/\"",
+                Add(ProblemKind::Backslash, d.name, group + " clip " + Quoted(clip.name) + kBackslashAdvice, clip.place);
+            // The library opens a cut path: what it finds there, if anything, is not this clip.
+            const std::string uncut = m_game + "/sound/" + clip.name;
+            if (uncut.size() >= static_cast<std::size_t>(hx::kClipPathSize)) {
+                Add(ProblemKind::PathCut, d.name,
+                    group + " clip " + Quoted(clip.name) + ": its full path " + uncut + " is " +
+                        std::to_string(uncut.size()) + " characters, and the library cuts clip paths to " +
+                        std::to_string(hx::kClipPathSize - 1) + " (it opened " + clip.result.fullPath +
+                        "); use a shorter game folder or clip name",
                     clip.place);
+                continue;
+            }
             if (clip.result.outcome == ClipOutcome::Loaded) continue;
             const std::string relative = "sound/" + clip.name;
             std::string message = group + " clip " + Quoted(clip.name);
@@ -345,6 +453,11 @@ private:
                     message += " did not load (" + relative + " is not a file)";
                     break;
                 case ClipOutcome::Undecodable:
+                    if (const PathState state = StateOf(clip.result.fullPath); state.kind == PathKind::Unreadable) {
+                        kind = ProblemKind::ClipUnreadable;
+                        message += " did not load: " + relative + " " + Describe(state);
+                        break;
+                    }
                     kind = ProblemKind::ClipUndecodable;
                     message += " did not load: " + relative + " is there, but the audio library cannot decode it";
                     if (!clip.result.audioMessage.empty())
@@ -389,6 +502,7 @@ private:
         }
     }
 
+    std::map<std::string, int> m_causes;  // file -> the problem that explains its later errors
     CheckReport& m_report;
     const hx::LoadReport& m_load;
     hx::CSoundSystemClient& m_client;
@@ -418,6 +532,25 @@ std::string NearestKey(const std::string& name) {
 void FindProblems(CheckReport& report, const hx::LoadReport& load, hx::CSoundSystemClient& client,
                   ScriptLines& lines, const std::string& gameDirectory) {
     Finder(report, load, client, lines, gameDirectory).Run();
+    GroupUnderCauses(report.problems);
+}
+
+void GroupUnderCauses(std::vector<Problem>& problems) {
+    std::vector<std::vector<int>> effects(problems.size());
+    for (std::size_t i = 0; i < problems.size(); ++i)
+        if (problems[i].cause >= 0) effects[static_cast<std::size_t>(problems[i].cause)].push_back(static_cast<int>(i));
+    std::vector<Problem> grouped;
+    grouped.reserve(problems.size());
+    for (std::size_t i = 0; i < problems.size(); ++i) {
+        if (problems[i].cause >= 0) continue;
+        const int at = static_cast<int>(grouped.size());
+        grouped.push_back(std::move(problems[i]));
+        for (int e : effects[i]) {
+            grouped.push_back(std::move(problems[static_cast<std::size_t>(e)]));
+            grouped.back().cause = at;
+        }
+    }
+    problems = std::move(grouped);
 }
 
 }  // namespace hxhost

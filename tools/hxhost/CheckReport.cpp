@@ -75,7 +75,8 @@ void CheckReport::WriteText(std::FILE* file) const {
            " warnings\n";
     for (const Problem& p : problems) {
         const ProblemKindInfo& info = Info(p.kind);
-        out += std::string("  ") + SeverityName(info.severity) + " [" + info.name + "]";
+        out += std::string(p.cause >= 0 ? "      because of that: " : "  ") + SeverityName(info.severity) + " [" +
+               info.name + "]";
         if (!p.file.empty()) out += " " + p.file + (p.line > 0 ? ":" + std::to_string(p.line) : std::string());
         if (!p.sound.empty()) out += " " + p.sound;
         out += ": " + p.message + "\n";
@@ -123,7 +124,8 @@ nlohmann::json RowJson(const SoundRow& s) {
 nlohmann::json ProblemJson(const Problem& p) {
     const ProblemKindInfo& info = Info(p.kind);
     return {{"severity", SeverityName(info.severity)}, {"kind", info.name}, {"sound", p.sound},
-            {"message", p.message},   {"file", p.file}, {"line", p.line}};
+            {"message", p.message},   {"file", p.file}, {"line", p.line},
+            {"caused_by", p.cause >= 0 ? nlohmann::json(p.cause) : nlohmann::json(nullptr)}};
 }
 
 // Names and console lines are the game's bytes, not always UTF-8: such a

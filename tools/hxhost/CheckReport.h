@@ -44,6 +44,7 @@ struct Problem {
     std::string message;
     std::string file;  // the script it is in ("" when none)
     int line = 0;      // 0 when not known
+    int cause = -1;    // the problem (index in problems) that explains this one; -1 for none
 };
 
 struct CheckReport {

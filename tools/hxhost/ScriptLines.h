@@ -23,6 +23,8 @@ public:
     // up to its first zero byte), where an error means the data ran out.
     bool AtEnd(const std::string& path, int offset);
     TextMark Mark(const std::string& path);
+    // The byte just before offset (0 when there is none).
+    char ByteBefore(const std::string& path, int offset);
 
 private:
     struct Text {
@@ -30,6 +32,8 @@ private:
         std::vector<int> lineStarts;  // offset of every line's first byte
         int parsedSize = 0;           // bytes up to the first zero byte
         TextMark mark = TextMark::None;
+        int skipped = 0;              // bytes before the text the parser read (a byte-order mark)
+        std::string bytes;
     };
     Text& Get(const std::string& path);
 

@@ -1,0 +1,187 @@
+// hxhost check on games whose files are wrong in ways the library only half
+// says: each case a game, the one problem it must name (kind, file, line,
+// words) and the exit status. Then the output that cannot be written.
+#include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+#include <functional>
+
+#include "HxhostRunner.h"
+#include "ProblemKinds.h"
+#include "support/TestPaths.h"
+
+namespace {
+
+using hxhost::Info;
+using hxhost::ProblemKind;
+using nlohmann::json;
+namespace fs = std::filesystem;
+
+const std::string kOneSound = "\"sounds\"\n{\n  \"attenuations\" { }\n  \"SoundDefs\" { \"a\" { \"clip\" \"t.wav\" } }\n}\n";
+
+void Tone(const std::string& game) {
+    fs::create_directories(game + "/sound");
+    hxtest::Sox({"-n", "-r", "22050", "-b", "16", "-c", "1", game + "/sound/t.wav", "synth", "0.05", "sine", "440"});
+}
+
+void Raw(const std::string& path, const std::string& bytes) {
+    fs::create_directories(fs::path(path).parent_path());
+    std::ofstream(path, std::ios::binary) << bytes;
+}
+
+// Root reads every file whatever its mode: the check then runs as nobody.
+hxtest::HxhostResult RunCheckUnprivileged(const std::vector<std::string>& args) {
+    std::vector<std::string> command;
+    if (geteuid() == 0) command = {"setpriv", "--reuid=65534", "--regid=65534", "--clear-groups"};
+    command.push_back(hxtest::HxhostPath());
+    command.insert(command.end(), args.begin(), args.end());
+    return hxtest::RunProgram(command);
+}
+
+struct Case {
+    const char* name;
+    std::function<void(const std::string& game)> make;
+    std::vector<std::string> args;  // after --game DIR
+    int exit;
+    ProblemKind kind;
+    const char* file;
+    int line;
+    const char* says;
+    int sounds = -1;  // the table's size, when it matters
+    bool unprivileged = false;
+};
+
+TEST(HxhostCheckFailures, EachBadGameIsNamedWithItsCause) {
+    const std::string utf16 = [] {
+        std::string t = "\xFF\xFE";
+        for (char c : kOneSound) t += std::string(1, c) + std::string(1, '\0');
+        return t;
+    }();
+    const Case cases[] = {
+        {"script-dir", [](const std::string& g) { fs::create_directories(g + "/scripts/sounds.txt"); }, {}, 1,
+         ProblemKind::Script, "scripts/sounds.txt", 0, "scripts/sounds.txt is a directory, not a file"},
+        {"added-dir",
+         [](const std::string& g) {
+             Tone(g);
+             hxtest::WriteFile(g + "/scripts/sounds.txt", kOneSound);
+             fs::create_directories(g + "/scripts/more");
+         },
+         {"--script", "scripts/more"}, 1, ProblemKind::Script, "scripts/more", 0,
+         "added script scripts/more is a directory, not a file", 1},
+        {"script-fifo", [](const std::string& g) {
+             fs::create_directories(g + "/scripts");
+             ASSERT_EQ(mkfifo((g + "/scripts/sounds.txt").c_str(), 0644), 0);
+         }, {}, 1, ProblemKind::Script, "scripts/sounds.txt", 0, "is not a regular file"},
+        {"script-unreadable", [](const std::string& g) {
+             hxtest::WriteFile(g + "/scripts/sounds.txt", kOneSound);
+             fs::permissions(g + "/scripts/sounds.txt", fs::perms::none);
+         }, {}, 1, ProblemKind::Script, "scripts/sounds.txt", 0, "the script cannot be read (permission denied)", 0, true},
+        {"clip-unreadable", [](const std::string& g) {
+             Tone(g);
+             hxtest::WriteFile(g + "/scripts/sounds.txt", kOneSound);
+             fs::permissions(g + "/sound/t.wav", fs::perms::none);
+         }, {}, 1, ProblemKind::ClipUnreadable, "scripts/sounds.txt", 4,
+         "near clip \"t.wav\" did not load: sound/t.wav cannot be read (permission denied)", 1, true},
+        {"self-include", [](const std::string& g) {
+             Tone(g);
+             hxtest::WriteFile(g + "/scripts/sounds.txt", kOneSound + "#include \"sounds.txt\"\n");
+         }, {}, 0, ProblemKind::IncludeCycle, "scripts/sounds.txt", 6,
+         "the included file scripts/sounds.txt is already being read", 1},
+        {"include-cycle", [](const std::string& g) {
+             Tone(g);
+             hxtest::WriteFile(g + "/scripts/sounds.txt", kOneSound + "#include \"other.txt\"\n");
+             hxtest::WriteFile(g + "/scripts/other.txt", "\"other\" { }\n#include \"sounds.txt\"\n");
+         }, {}, 0, ProblemKind::IncludeCycle, "scripts/other.txt", 2,
+         "the included file scripts/sounds.txt is already being read", 1},
+        {"include-case", [](const std::string& g) {
+             Tone(g);
+             hxtest::WriteFile(g + "/scripts/sounds.txt", kOneSound + "#include \"More.txt\"\n");
+             hxtest::WriteFile(g + "/scripts/more.txt", "\"more\" { }\n");
+         }, {}, 1, ProblemKind::IncludeCase, "scripts/sounds.txt", 6,
+         "scripts/More.txt is not there; a file differs only in letter case: scripts/more.txt", 1},
+        {"include-dir", [](const std::string& g) {
+             Tone(g);
+             hxtest::WriteFile(g + "/scripts/sounds.txt", kOneSound + "#include \"more\"\n");
+             fs::create_directories(g + "/scripts/more");
+         }, {}, 1, ProblemKind::Include, "scripts/sounds.txt", 6,
+         "the included file scripts/more is a directory, not a file", 1},
+        {"stray-brace", [](const std::string& g) {
+             Tone(g);
+             hxtest::WriteFile(g + "/scripts/sounds.txt", kOneSound + "}\n\"x\" { }\n");
+         }, {}, 1, ProblemKind::ParseError, "scripts/sounds.txt", 6, "unexpected } (a closing brace with no block open)", 0},
+        {"second-block", [](const std::string& g) {
+             Tone(g);
+             hxtest::WriteFile(g + "/scripts/sounds.txt", kOneSound + "\"more\"\n{\n  \"SoundDefs\" { \"b\" { } }\n}\n");
+         }, {}, 0, ProblemKind::SecondBlock, "scripts/sounds.txt", 6,
+         "the outer block \"more\" holds \"SoundDefs\", but only the first outer block", 1},
+        {"bom", [](const std::string& g) {
+             Tone(g);
+             Raw(g + "/scripts/sounds.txt", "\xEF\xBB\xBF" + kOneSound);
+         }, {}, 0, ProblemKind::Utf8Bom, "scripts/sounds.txt", 0, "the library skips it, so the file loads", 1},
+        {"utf16", [utf16](const std::string& g) { Raw(g + "/scripts/sounds.txt", utf16); }, {}, 1, ProblemKind::Utf16,
+         "scripts/sounds.txt", 0, "the file is UTF-16", 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string game = hxtest::ScratchDir(std::string("hxhost_check_failure_") + c.name);
+        c.make(game);
+        std::vector<std::string> args = {"check", "--game", game, "--json"};
+        args.insert(args.end(), c.args.begin(), c.args.end());
+        const auto r = c.unprivileged ? RunCheckUnprivileged(args) : hxtest::RunHxhost(args);
+        ASSERT_EQ(r.exitCode, c.exit) << r.out << r.err;
+        EXPECT_EQ(r.err.find("internal error"), std::string::npos) << r.err;
+        const json doc = json::parse(r.out);
+        const json* found = nullptr;
+        for (const auto& p : doc["problems"])
+            if (p["kind"] == Info(c.kind).name && !found) found = &p;
+        ASSERT_NE(found, nullptr) << doc["problems"].dump(1);
+        EXPECT_EQ((*found)["severity"], hxhost::SeverityName(Info(c.kind).severity));
+        EXPECT_EQ((*found)["file"], c.file);
+        EXPECT_EQ((*found)["line"], c.line);
+        EXPECT_NE((*found)["message"].get<std::string>().find(c.says), std::string::npos) << (*found)["message"];
+        if (c.sounds >= 0) {
+            EXPECT_EQ(doc["sounds"].size(), static_cast<std::size_t>(c.sounds));
+        }
+    }
+}
+
+// A cause comes first and the errors it explains follow it, each naming it.
+TEST(HxhostCheckFailures, ErrorsFollowTheCauseThatExplainsThem) {
+    const std::string game = hxtest::ScratchDir("hxhost_check_causes");
+    Tone(game);
+    hxtest::WriteFile(game + "/scripts/sounds.txt", kOneSound + "}\n\"x\" { }\n");
+    const auto r = hxtest::RunHxhost({"check", "--game", game, "--json"});
+    ASSERT_EQ(r.exitCode, 1) << r.err;
+    const json problems = json::parse(r.out)["problems"];
+    ASSERT_GE(problems.size(), 2u) << problems.dump(1);
+    EXPECT_NE(problems[0]["message"].get<std::string>().find("unexpected }"), std::string::npos) << problems.dump(1);
+    EXPECT_TRUE(problems[0]["caused_by"].is_null());
+    for (std::size_t i = 1; i < problems.size(); ++i) EXPECT_EQ(problems[i]["caused_by"], 0) << problems.dump(1);
+    EXPECT_EQ(problems.back()["kind"], "script");
+
+    const auto text = hxtest::RunHxhost({"check", "--game", game});
+    EXPECT_NE(text.out.find("      because of that: error [script] scripts/sounds.txt: the script did not parse"),
+              std::string::npos) << text.out;
+}
+
+// What cannot reach its reader is a failure, said once on stderr.
+TEST(HxhostCheckFailures, OutputThatCannotBeWrittenIsExit1) {
+    const std::string game = hxtest::ScratchDir("hxhost_check_full");
+    Tone(game);
+    hxtest::WriteFile(game + "/scripts/sounds.txt", kOneSound);
+    const std::vector<std::vector<std::string>> commands = {
+        {"check", "--game", game, "--json"}, {"check", "--game", game}, {"--help"}, {"check", "--help"}, {"--version"}};
+    for (const auto& command : commands) {
+        std::vector<std::string> args = {"sh", "-c", "exec \"$0\" \"$@\" > /dev/full", hxtest::HxhostPath()};
+        args.insert(args.end(), command.begin(), command.end());
+        const auto r = hxtest::RunProgram(args);
+        EXPECT_EQ(r.exitCode, 1) << command[0] << " " << command.back() << ": " << r.err;
+        EXPECT_EQ(r.err, "hxhost: the output could not be written: No space left on device\n") << command.back();
+    }
+}
+
+}  // namespace
