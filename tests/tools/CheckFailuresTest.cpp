@@ -53,6 +53,7 @@ struct Case {
     const char* says;
     int sounds = -1;  // the table's size, when it matters
     bool unprivileged = false;
+    std::size_t gameLength = 0;  // a game folder this long (0: the scratch folder)
 };
 
 TEST(HxhostCheckFailures, EachBadGameIsNamedWithItsCause) {
@@ -124,10 +125,21 @@ TEST(HxhostCheckFailures, EachBadGameIsNamedWithItsCause) {
          }, {}, 0, ProblemKind::Utf8Bom, "scripts/sounds.txt", 0, "the library skips it, so the file loads", 1},
         {"utf16", [utf16](const std::string& g) { Raw(g + "/scripts/sounds.txt", utf16); }, {}, 1, ProblemKind::Utf16,
          "scripts/sounds.txt", 0, "the file is UTF-16", 0},
+        // "<game>/sound/t.wav" is 258 characters: the library opens "<game>/sound/t."
+        {"path-cut", [](const std::string& g) {
+             Tone(g);
+             hxtest::WriteFile(g + "/scripts/sounds.txt", kOneSound);
+         }, {}, 1, ProblemKind::PathCut, "scripts/sounds.txt", 4,
+         " is 258 characters, and the library cuts clip paths to 255 (it opened ", 1, false, 258 - 12},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        const std::string game = hxtest::ScratchDir(std::string("hxhost_check_failure_") + c.name);
+        std::string game = hxtest::ScratchDir(std::string("hxhost_check_failure_") + c.name);
+        if (c.gameLength > 0) {
+            ASSERT_LT(game.size() + 2, c.gameLength);
+            game += "/" + std::string(c.gameLength - game.size() - 1, 'g');
+            fs::create_directories(game);
+        }
         c.make(game);
         std::vector<std::string> args = {"check", "--game", game, "--json"};
         args.insert(args.end(), c.args.begin(), c.args.end());
@@ -182,6 +194,66 @@ TEST(HxhostCheckFailures, OutputThatCannotBeWrittenIsExit1) {
         EXPECT_EQ(r.exitCode, 1) << command[0] << " " << command.back() << ": " << r.err;
         EXPECT_EQ(r.err, "hxhost: the output could not be written: No space left on device\n") << command.back();
     }
+}
+
+}  // namespace
+
+namespace {
+
+// Values the parser does not take as numbers read as their leading number,
+// or 0: each is named with what the client reads.
+TEST(HxhostCheckFailures, NumbersThatAreNotNumbersSayWhatTheClientReads) {
+    const std::string script = R"("sounds"
+{
+  "attenuations" { "ATTN_NORM" "0.8" }
+  "SoundDefs"
+  {
+    "comma"  { "clip" "t.wav"  "vol" "0,5" }
+    "word"   { "clip" "t.wav"  "vol" "loud" }
+    "slash"  { "clip" "t.wav"  "vol" "1/2" }
+    "pitch"  { "clip" "t.wav"  "pitch" "1,2" }
+    "far"    { "clip" "t.wav"  "maxDistance" "far" }
+    "huge"   { "clip" "t.wav"  "vol" "1e300" }
+    "attn"   { "clip" "t.wav"  "attn" "0,3" }
+    "big"    { "clip" "t.wav"  "attn" "2147483648" }
+    "fine"   { "clip" "t.wav"  "attn" "ATTN_NORM"  "vol" "0.5"  "pitch" "1"  "vol_var" "1" }
+  }
+}
+)";
+    const std::string game = hxtest::ScratchDir("hxhost_check_numbers");
+    Tone(game);
+    hxtest::WriteFile(game + "/scripts/sounds.txt", script);
+    const auto r = hxtest::RunHxhost({"check", "--game", game, "--json"});
+    ASSERT_EQ(r.exitCode, 0) << r.out << r.err;  // warnings only
+    struct Expected {
+        const char* sound;
+        int line;
+        const char* says;
+    };
+    const Expected expected[] = {
+        {"comma", 6, "vol \"0,5\" is not a number: the client reads its leading number, 0; did you mean 0.5?"},
+        {"word", 7, "vol \"loud\" is not a number: the client reads 0"},
+        {"slash", 8, "vol \"1/2\" is not a number: the client reads its leading number, 1"},
+        {"pitch", 9, "pitch \"1,2\" is not a number: the client reads its leading number, 1; did you mean 1.2?"},
+        {"far", 10, "maxDistance \"far\" is not a number: the client reads 0"},
+        {"huge", 11, "vol \"1e300\" is beyond the range of a 32-bit float: it reads as inf, and the client uses 1"},
+        {"attn", 12, "attn \"0,3\" is not a number, and no name of the attenuations block: the client reads its "
+                     "leading number, 0; did you mean 0.3?"},
+    };
+    const json doc = json::parse(r.out);
+    std::vector<json> problems;
+    for (const auto& p : doc["problems"])
+        if (p["kind"] == Info(ProblemKind::NotANumber).name) problems.push_back(p);
+    ASSERT_EQ(problems.size(), std::size(expected)) << doc["problems"].dump(1);
+    for (std::size_t i = 0; i < problems.size(); ++i) {
+        EXPECT_EQ(problems[i]["sound"], expected[i].sound);
+        EXPECT_EQ(problems[i]["severity"], "warning");
+        EXPECT_EQ(problems[i]["line"], expected[i].line) << expected[i].sound;
+        EXPECT_EQ(problems[i]["message"], expected[i].says);
+    }
+    // A number the parser keeps as text is read as that number: no attn-missing for it.
+    for (const auto& p : doc["problems"]) EXPECT_NE(p["kind"], Info(ProblemKind::AttnMissing).name) << p.dump();
+    EXPECT_FLOAT_EQ(doc["sounds"][7]["attn"]["value"].get<float>(), 2147483648.0f);
 }
 
 }  // namespace

@@ -2,7 +2,10 @@
 
 #include <algorithm>
 #include <cctype>
+#include <cmath>
 #include <cstdio>
+#include <cstdlib>
+#include <limits>
 #include <filesystem>
 #include <map>
 #include <unordered_map>
@@ -57,6 +60,35 @@ std::size_t EditDistance(const std::string& a, const std::string& b) {
         }
     }
     return row[b.size()];
+}
+
+struct NumberReading {
+    bool whole = false;         // the whole text is one decimal number
+    bool leading = false;       // a number starts the text (what atof reads)
+    bool looksNumeric = false;  // begins as a number would: a digit, a sign or a point
+    bool fitsFloat = true;      // whole, and finite as a 32-bit float
+    std::string decimalComma;   // "0,5" written for 0.5: the number meant, else ""
+};
+
+NumberReading ReadNumber(const std::string& text) {
+    NumberReading r;
+    const char* begin = text.c_str();
+    char* end = nullptr;
+    const double value = std::strtod(begin, &end);
+    r.whole = !text.empty() && end == begin + text.size();
+    r.leading = end != begin;
+    r.looksNumeric = !text.empty() && (std::isdigit(static_cast<unsigned char>(text[0])) || text[0] == '-' ||
+                                       text[0] == '+' || text[0] == '.');
+    r.fitsFloat = r.whole && std::isfinite(value) && std::fabs(value) <= std::numeric_limits<float>::max();
+    const std::size_t comma = text.find(',');
+    if (comma != std::string::npos && text.find(',', comma + 1) == std::string::npos) {
+        std::string dotted = text;
+        dotted[comma] = '.';
+        char* dottedEnd = nullptr;
+        std::strtod(dotted.c_str(), &dottedEnd);
+        if (comma + 1 < text.size() && dottedEnd == dotted.c_str() + dotted.size()) r.decimalComma = dotted;
+    }
+    return r;
 }
 
 // A backslash is part of a file name on Linux; Windows takes it as a folder
@@ -343,7 +375,12 @@ private:
                 channel.place);
 
         const hx::FieldRecord& attn = d.fields[hx::kFieldAttn];
-        if (attn.source == ValueSource::Given && attn.type == hx::ValueString) {
+        const NumberReading attnNumber = attn.type == hx::ValueString ? ReadNumber(Written(attn)) : NumberReading{};
+        if (attn.source == ValueSource::Given && attn.type == hx::ValueString && attnNumber.whole) {
+            // A number the parser keeps as text (out of the integer range): the client reads it all the same.
+        } else if (attn.source == ValueSource::Given && attn.type == hx::ValueString && attnNumber.looksNumeric) {
+            NotANumber(d, hx::kFieldAttn, attn, row.attn, ", and no name of the attenuations block");
+        } else if (attn.source == ValueSource::Given && attn.type == hx::ValueString) {
             Add(ProblemKind::AttnMissing, name,
                 "attn " + Quoted(attn.raw) + " is " +
                     (m_load.scripts.empty() || m_load.scripts[0].outcome != hx::ScriptOutcome::Loaded
@@ -355,11 +392,22 @@ private:
             Add(ProblemKind::AttnNegative, name, "attn is negative (" + Number(row.attn) + ")", attn.place);
         }
 
+        const std::pair<hx::DefinitionField, float> numeric[] = {
+            {hx::kFieldVol, row.vol},           {hx::kFieldVolVar, row.volVar},
+            {hx::kFieldPitchMin, row.pitchMin}, {hx::kFieldPitchMax, row.pitchMax},
+            {hx::kFieldMaxDistance, row.maxDistance}};
+        for (const auto& [field, value] : numeric) {
+            const hx::FieldRecord& f = d.fields[field];
+            if (f.key < 0 || f.source == ValueSource::Default) continue;
+            if (field == hx::kFieldPitchMax && f.key == d.fields[hx::kFieldPitchMin].key) continue;  // one "pitch"
+            NotANumber(d, field, f, value, "");
+        }
+
         for (hx::DefinitionField field : {hx::kFieldVol, hx::kFieldVolVar}) {
             const hx::FieldRecord& f = d.fields[field];
             if (f.source == ValueSource::Clamped)
                 Add(ProblemKind::ValueClamped, name,
-                    std::string(hx::FieldName(field)) + " " + Quoted(f.raw) + " is outside 0..1: the client uses " +
+                    std::string(hx::FieldName(field)) + " " + Quoted(Written(f)) + " is outside 0..1: the client uses " +
                         Number(field == hx::kFieldVol ? row.vol : row.volVar),
                     f.place);
         }
@@ -371,7 +419,7 @@ private:
             const char* key = f->key >= 0 ? hx::kDefinitionKeyNames[f->key] : "pitch";
             if (f->source == ValueSource::Clamped)
                 Add(ProblemKind::PitchClamped, name,
-                    std::string(key) + " " + Quoted(f->raw) + " is above " + Number(hx::kPitchLimit) +
+                    std::string(key) + " " + Quoted(Written(*f)) + " is above " + Number(hx::kPitchLimit) +
                         ": the client uses 1",
                     f->place);
         }
@@ -407,6 +455,33 @@ private:
                     " nothing plays: the sound has no far clip",
                 maxDistance.place);
         }
+    }
+
+    // The value as the script wrote it ("1e300", not the "inf" it became).
+    std::string Written(const hx::FieldRecord& f) {
+        const std::string written = m_lines.ValueAfter(File(f.place.file), f.place.offset);
+        return written.empty() ? f.raw : written;
+    }
+
+    // A numeric key whose text the parser did not take as a number, or took
+    // as one beyond a 32-bit float: what the client reads instead.
+    void NotANumber(const DefinitionRecord& d, hx::DefinitionField field, const hx::FieldRecord& f, float value,
+                    const std::string& besides) {
+        const std::string text = Written(f);
+        const NumberReading number = ReadNumber(text);
+        const char* key = f.key >= 0 ? hx::kDefinitionKeyNames[f.key] : hx::FieldName(field);
+        std::string message;
+        if (f.type == hx::ValueString && !number.whole)
+            message = std::string(key) + " " + Quoted(text) + " is not a number" + besides + ": the client reads " +
+                      (number.leading ? "its leading number, " : "") + Number(value);
+        else if (f.type == hx::ValueFloat && number.whole && !number.fitsFloat)
+            message = std::string(key) + " " + Quoted(text) + " is beyond the range of a 32-bit float: it reads as " +
+                      Number(static_cast<double>(static_cast<float>(std::strtod(text.c_str(), nullptr)))) +
+                      ", and the client uses " + Number(value);
+        else
+            return;
+        if (!number.decimalComma.empty()) message += "; did you mean " + number.decimalComma + "?";
+        Add(ProblemKind::NotANumber, d.name, message, f.place);
     }
 
     void Clips(const DefinitionRecord& d, const SoundRow&) {

@@ -66,3 +66,25 @@ char ScriptLines::ByteBefore(const std::string& path, int offset) {
 }
 
 }  // namespace hxhost
+
+namespace hxhost {
+
+std::string ScriptLines::ValueAfter(const std::string& path, int offset) {
+    const Text& text = Get(path);
+    if (offset < 0) return "";
+    const std::string& b = text.bytes;
+    std::size_t at = static_cast<std::size_t>(offset) + static_cast<std::size_t>(text.skipped);
+    const auto space = [](char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n'; };
+    while (at < b.size() && space(b[at])) ++at;
+    if (at >= b.size() || b[at] == '{' || b[at] == '}') return "";
+    if (b[at] == '"') {
+        std::size_t end = at + 1;
+        while (end < b.size() && b[end] != '"' && b[end] != '\0') end += b[end] == '\\' ? 2 : 1;
+        return b.substr(at + 1, std::min(end, b.size()) - at - 1);
+    }
+    std::size_t end = at;
+    while (end < b.size() && !space(b[end]) && b[end] != '"' && b[end] != '{' && b[end] != '}' && b[end] != '\0') ++end;
+    return b.substr(at, end - at);
+}
+
+}  // namespace hxhost

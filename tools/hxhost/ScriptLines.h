@@ -23,6 +23,9 @@ public:
     // up to its first zero byte), where an error means the data ran out.
     bool AtEnd(const std::string& path, int offset);
     TextMark Mark(const std::string& path);
+    // The value token that follows offset (just after a key's name), as
+    // written: quotes removed, escapes kept; "" when there is none.
+    std::string ValueAfter(const std::string& path, int offset);
     // The byte just before offset (0 when there is none).
     char ByteBefore(const std::string& path, int offset);
 
