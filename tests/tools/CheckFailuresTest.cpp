@@ -257,3 +257,67 @@ TEST(HxhostCheckFailures, NumbersThatAreNotNumbersSayWhatTheClientReads) {
 }
 
 }  // namespace
+
+namespace {
+
+// Names beyond the 4 MiB string space all become "": one problem says so,
+// and the console's thousands of repeats are one line.
+TEST(HxhostCheckFailures, AFullStringSpaceIsOneProblemAndRepeatsAreCollapsed) {
+    const std::string game = hxtest::ScratchDir("hxhost_check_string_space");
+    Tone(game);
+    const auto name = [](int i) {
+        char number[8];
+        std::snprintf(number, sizeof number, "%05d", i);
+        return std::string(114, 'n') + "." + number;
+    };
+    std::string script = "\"sounds\" { \"attenuations\" { } \"SoundDefs\" {\n";
+    for (int i = 0; i < 40000; ++i) script += "\"" + name(i) + "\" { \"clip\" \"t.wav\" }\n";
+    hxtest::WriteFile(game + "/scripts/sounds.txt", script + "} }\n");
+    const auto r = hxtest::RunHxhost({"check", "--game", game, "--json"});
+    ASSERT_EQ(r.exitCode, 1) << r.err;
+    const json doc = json::parse(r.out);
+    std::size_t firstLost = 0, lost = 0;
+    for (const auto& s : doc["sounds"])
+        if (s["name"] == "" && lost++ == 0) firstLost = s["index"].get<std::size_t>();
+    ASSERT_GT(lost, 1000u) << "the space did not fill";
+    std::vector<json> full;
+    for (const auto& p : doc["problems"]) {
+        EXPECT_LT(p["message"].get<std::string>().size(), 1000u) << p["kind"];
+        if (p["kind"] == Info(ProblemKind::StringSpace).name) full.push_back(p);
+    }
+    ASSERT_EQ(full.size(), 1u);
+    EXPECT_EQ(full[0]["line"], static_cast<int>(firstLost) + 2);
+    std::string count = std::to_string(lost);
+    count.insert(count.size() - 3, ",");
+    const std::string says = "string space (4 MiB for all distinct names) is full: " + count +
+                             " names did not fit and became \"\", from the sound \"" + name(static_cast<int>(firstLost)) + "\" on";
+    EXPECT_NE(full[0]["message"].get<std::string>().find(says), std::string::npos) << full[0]["message"] << "\n" << says;
+    const json& server = doc["console"]["server"];
+    ASSERT_EQ(server.size(), 1u) << server.dump().substr(0, 500);
+    EXPECT_EQ(server[0], "Out of keyvalue string space (repeated " + count + " times)");
+}
+
+// The problems come last, or alone; the exit status is the same.
+TEST(HxhostCheckFailures, ProblemsComeLastOrAlone) {
+    const std::string game = hxtest::ScratchDir("hxhost_check_problems_only");
+    Tone(game);
+    hxtest::WriteFile(game + "/scripts/sounds.txt",
+                      "\"sounds\" { \"attenuations\" { } \"SoundDefs\" { \"a\" { \"clip\" \"gone.wav\" } } }\n");
+    const auto all = hxtest::RunHxhost({"check", "--game", game});
+    const auto only = hxtest::RunHxhost({"check", "--game", game, "--problems-only"});
+    const auto json = hxtest::RunHxhost({"check", "--game", game, "--problems-only", "--json"});
+    for (const auto* r : {&all, &only, &json}) EXPECT_EQ(r->exitCode, 1) << r->err;
+    const std::size_t problems = all.out.find("\nproblems: 1 errors, 0 warnings\n");
+    ASSERT_NE(problems, std::string::npos) << all.out;
+    EXPECT_LT(all.out.find("console while the client loaded"), problems);
+    EXPECT_EQ(only.out.find("sound table"), std::string::npos) << only.out;
+    EXPECT_EQ(only.out.find("console while"), std::string::npos) << only.out;
+    EXPECT_EQ(only.out.substr(only.out.find("\nproblems: ")), all.out.substr(problems)) << only.out;
+    const auto doc = json::parse(json.out);
+    EXPECT_FALSE(doc.contains("sounds"));
+    EXPECT_FALSE(doc.contains("console"));
+    ASSERT_EQ(doc["problems"].size(), 1u);
+    EXPECT_EQ(doc["problems"][0]["kind"], Info(ProblemKind::ClipMissing).name);
+}
+
+}  // namespace

@@ -14,6 +14,7 @@
 #include "PathCase.h"
 #include "PathState.h"
 #include "keyvalues/IncludeChain.h"
+#include "keyvalues/KeyValuesSystem.h"
 #include "sound/client/ClientLimits.h"
 #include "sound/core/LoadClip.h"
 #include "sound/core/SoundScripts.h"
@@ -114,6 +115,7 @@ public:
     void Run() {
         ScriptMarks();
         LoadProblems();
+        StringSpace();
         IndexMismatches();
         for (std::size_t i = 0; i < m_load.definitions.size() && i < m_report.sounds.size(); ++i)
             Definition(m_load.definitions[i], m_report.sounds[i]);
@@ -302,6 +304,29 @@ private:
         }
     }
 
+    // Names that did not fit in the key-values string space are all "" in
+    // the tree, so such sounds are found as one another.
+    void StringSpace() {
+        if (m_report.namesNotStored == 0) return;
+        std::string first;
+        hx::ScriptPlace at;
+        for (const DefinitionRecord& d : m_load.definitions) {
+            if (!d.name.empty()) continue;
+            first = m_lines.NameBefore(File(d.place.file), d.place.offset);
+            if (first.empty()) continue;
+            at = d.place;
+            break;
+        }
+        const std::size_t lost = m_report.namesNotStored;
+        Add(ProblemKind::StringSpace, "",
+            "the key-values string space (" + std::to_string(hx::kStringSpaceBytes / (1024 * 1024)) +
+                " MiB for all distinct names) is full: " + Grouped(lost) + " name" + (lost == 1 ? "" : "s") +
+                " did not fit and became \"\"" +
+                (first.empty() ? std::string() : ", from the sound " + Quoted(first) + " on") +
+                "; sounds named \"\" cannot be told apart: use fewer or shorter names",
+            at);
+    }
+
     // Names whose two indices differ: repeated names and letter-case variants.
     // The server's index is the one it sends; the client's own lookups
     // (blend companions, plays by name on the client) find the other.
@@ -312,8 +337,13 @@ private:
         for (std::size_t i = 0; i < m_report.sounds.size(); ++i) {
             const SoundRow& row = m_report.sounds[i];
             if (row.serverIndex == row.clientIndex || !done.try_emplace(row.name, true).second) continue;
+            // A name given thousands of times is said in a line, not thousands.
+            const std::vector<unsigned>& indices = declared[Lower(row.name)];
+            constexpr std::size_t kListed = 8;
             std::string at;
-            for (unsigned index : declared[Lower(row.name)]) at += (at.empty() ? "" : ", ") + std::to_string(index);
+            for (std::size_t k = 0; k < indices.size() && k < kListed; ++k)
+                at += (at.empty() ? "" : ", ") + std::to_string(indices[k]);
+            if (indices.size() > kListed) at += " and " + std::to_string(indices.size() - kListed) + " more";
             Add(ProblemKind::IndexMismatch, row.name,
                 "the server finds " + Quoted(row.name) + " as " + std::to_string(row.serverIndex) +
                     ", the client as " + std::to_string(row.clientIndex) + " (declared as " + at +

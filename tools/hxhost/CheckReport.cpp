@@ -5,6 +5,16 @@
 
 namespace hxhost {
 
+std::string Grouped(std::size_t n) {
+    const std::string digits = std::to_string(n);
+    std::string out;
+    for (std::size_t i = 0; i < digits.size(); ++i) {
+        if (i > 0 && (digits.size() - i) % 3 == 0) out += ',';
+        out += digits[i];
+    }
+    return out;
+}
+
 int CheckReport::Count(Severity severity) const {
     int n = 0;
     for (const Problem& p : problems) n += Info(p.kind).severity == severity;
@@ -28,11 +38,12 @@ std::string Join(const std::vector<std::string>& items, const char* separator) {
 }  // namespace
 
 // Written as it goes, a sound at a time: the table may hold any number.
-void CheckReport::WriteText(std::FILE* file) const {
+void CheckReport::WriteText(std::FILE* file, bool problemsOnly) const {
     std::string out = "hxhost check: " + game + "\n";
-    out += "scripts: " + Join(scripts, ", ") + "\n\n";
-    out += "sound table (" + std::to_string(sounds.size()) + " sounds)\n";
+    out += "scripts: " + Join(scripts, ", ") + "\n";
+    if (!problemsOnly) out += "\nsound table (" + std::to_string(sounds.size()) + " sounds)\n";
     for (const SoundRow& s : sounds) {
+        if (problemsOnly) break;
         out += Format("%4.0f  ", s.index) + s.name + "    [" + s.script +
                (s.line > 0 ? ":" + std::to_string(s.line) : std::string()) + "]";
         if (s.serverIndex != s.index || s.clientIndex != s.index)
@@ -65,9 +76,11 @@ void CheckReport::WriteText(std::FILE* file) const {
         out += std::string("\nconsole while the ") + side + " loaded (" + std::to_string(lines.size()) + " messages)\n";
         for (const auto& l : lines) out += "  " + l + "\n";
     };
-    console("server", serverConsole);
-    console("client", clientConsole);
-    if (!audioLibrary.empty()) {
+    if (!problemsOnly) {
+        console("server", serverConsole);
+        console("client", clientConsole);
+    }
+    if (!problemsOnly && !audioLibrary.empty()) {
         out += "\nthe audio library's own messages\n";
         for (const auto& l : audioLibrary) out += "  " + l + "\n";
     }
@@ -158,16 +171,17 @@ void PutArray(std::FILE* out, const char* name, const Items& items, ToJson toJso
 }  // namespace
 
 // The same document as one nlohmann dump would give (members in name order).
-void CheckReport::WriteJson(std::FILE* out) const {
+void CheckReport::WriteJson(std::FILE* out, bool problemsOnly) const {
     using nlohmann::json;
     std::fputs("{\n", out);
-    PutMember(out, "console",
-              {{"server", serverConsole}, {"client", clientConsole}, {"audio_library", audioLibrary}});
+    if (!problemsOnly)
+        PutMember(out, "console",
+                  {{"server", serverConsole}, {"client", clientConsole}, {"audio_library", audioLibrary}});
     PutMember(out, "errors", Count(Severity::Error));
     PutMember(out, "game", game);
     PutArray(out, "problems", problems, ProblemJson);
     PutMember(out, "scripts", scripts);
-    PutArray(out, "sounds", sounds, RowJson);
+    if (!problemsOnly) PutArray(out, "sounds", sounds, RowJson);
     PutMember(out, "warnings", Count(Severity::Warning), true);
     std::fputs("}\n", out);
 }

@@ -3,6 +3,7 @@
 #include "keyvalues/TextBuffer.h"
 
 #include <algorithm>
+#include <cctype>
 #include <cstring>
 #include <cstdio>
 #include <filesystem>
@@ -63,6 +64,25 @@ char ScriptLines::ByteBefore(const std::string& path, int offset) {
     const Text& text = Get(path);
     const long at = static_cast<long>(offset) + text.skipped - 1;
     return offset > 0 && at < static_cast<long>(text.bytes.size()) ? text.bytes[static_cast<std::size_t>(at)] : '\0';
+}
+
+
+std::string ScriptLines::NameBefore(const std::string& path, int offset) {
+    const Text& text = Get(path);
+    const long end = static_cast<long>(offset) + text.skipped;
+    const std::string& b = text.bytes;
+    if (offset <= 0 || end > static_cast<long>(b.size())) return "";
+    long start = end - 1;
+    if (b[static_cast<std::size_t>(start)] == '"') {
+        const long close = start;
+        do --start;
+        while (start >= 0 && b[static_cast<std::size_t>(start)] != '"');
+        return start < 0 ? "" : b.substr(static_cast<std::size_t>(start + 1), static_cast<std::size_t>(close - start - 1));
+    }
+    while (start > 0 && !std::isspace(static_cast<unsigned char>(b[static_cast<std::size_t>(start - 1)])) &&
+           b[static_cast<std::size_t>(start - 1)] != '{' && b[static_cast<std::size_t>(start - 1)] != '}')
+        --start;
+    return b.substr(static_cast<std::size_t>(start), static_cast<std::size_t>(end - start));
 }
 
 }  // namespace hxhost

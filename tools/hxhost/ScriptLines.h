@@ -26,6 +26,8 @@ public:
     // The value token that follows offset (just after a key's name), as
     // written: quotes removed, escapes kept; "" when there is none.
     std::string ValueAfter(const std::string& path, int offset);
+    // The name token that ends at offset, as written ("" when none).
+    std::string NameBefore(const std::string& path, int offset);
     // The byte just before offset (0 when there is none).
     char ByteBefore(const std::string& path, int offset);
 
