@@ -9,6 +9,7 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <iterator>
 
 #include "HxhostRunner.h"
 #include "ProblemKinds.h"
@@ -318,6 +319,21 @@ TEST(HxhostCheckFailures, ProblemsComeLastOrAlone) {
     EXPECT_FALSE(doc.contains("console"));
     ASSERT_EQ(doc["problems"].size(), 1u);
     EXPECT_EQ(doc["problems"][0]["kind"], Info(ProblemKind::ClipMissing).name);
+}
+
+}  // namespace
+
+namespace {
+
+// The document of check's problems has a row for every kind, with its severity.
+TEST(HxhostCheckFailures, EveryProblemKindIsDocumented) {
+    std::ifstream in(hxtest::SourceDir() + "/docs/check-problems.md", std::ios::binary);
+    const std::string doc((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    ASSERT_FALSE(doc.empty());
+    for (const hxhost::ProblemKindInfo& kind : hxhost::kProblemKinds) {
+        const std::string row = std::string("| `") + kind.name + "` | " + hxhost::SeverityName(kind.severity) + " |";
+        EXPECT_NE(doc.find(row), std::string::npos) << row;
+    }
 }
 
 }  // namespace
