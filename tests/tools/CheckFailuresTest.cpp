@@ -120,6 +120,12 @@ TEST(HxhostCheckFailures, EachBadGameIsNamedWithItsCause) {
              hxtest::WriteFile(g + "/scripts/sounds.txt", kOneSound + "\"more\"\n{\n  \"SoundDefs\" { \"b\" { } }\n}\n");
          }, {}, 0, ProblemKind::SecondBlock, "scripts/sounds.txt", 6,
          "the outer block \"more\" holds \"SoundDefs\", but only the first outer block", 1},
+        {"second-block-added", [](const std::string& g) {
+             Tone(g);
+             hxtest::WriteFile(g + "/scripts/sounds.txt", kOneSound);
+             hxtest::WriteFile(g + "/scripts/more.txt", "\"a\" { \"SoundDefs\" { } }\n\"b\" { \"SoundDefs\" { \"c\" { } } }\n");
+         }, {"--script", "scripts/more.txt"}, 0, ProblemKind::SecondBlock, "scripts/more.txt", 2,
+         "the outer block \"b\" holds \"SoundDefs\", but only the first outer block of a script is read", 1},
         {"bom", [](const std::string& g) {
              Tone(g);
              Raw(g + "/scripts/sounds.txt", "\xEF\xBB\xBF" + kOneSound);

@@ -262,8 +262,8 @@ private:
                 case LoadProblemKind::SoundDefsOutsideFirstBlock:
                     Add(ProblemKind::SecondBlock, "",
                         "the outer block " + Quoted(p.details) + " holds \"SoundDefs\", but only the first outer "
-                        "block of " + std::string(hx::kMainScriptPath) + " is read: its sounds are not loaded (put them "
-                        "in the first block's \"SoundDefs\")",
+                        "block of a script is read: its sounds are not loaded (put them in the first block's "
+                        "\"SoundDefs\")",
                         at);
                     break;
                 case LoadProblemKind::IncludeFailed:

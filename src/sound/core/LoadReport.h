@@ -117,8 +117,8 @@ enum class LoadProblemKind : std::uint8_t {
     ParseError,     // details: the parser's message
     IncludeFailed,  // details: the path the directive formed
     ClipFailed,     // details: the clip name
-    // Main script: a top-level block after the first, which is never read,
-    // holds "SoundDefs". details: that block's name; offset: where it ended.
+    // A top-level block after a script's first, which is never read, holds
+    // "SoundDefs". details: that block's name; offset: where its name ended.
     SoundDefsOutsideFirstBlock,
 };
 

@@ -41,8 +41,8 @@ void Done(LoadRecorder* recorder, ScriptOutcome outcome) {
     if (recorder) recorder->ScriptDone(outcome);
 }
 
-// Only the first top-level block of the main script is read; a report notes
-// the later ones that look meant to be read.
+// Only the first top-level block of a script is read; a report notes the
+// later ones that look meant to be read.
 void NoteIgnoredBlocks(KeyValues& main, LoadRecorder* recorder) {
     if (!recorder) return;
     for (KeyValues* block = main.NextSibling(); block; block = block->NextSibling())
@@ -97,6 +97,7 @@ SoundIndex WalkSoundScripts(const AddedScripts& scripts, ScriptWalkOptions optio
             tree->Destroy();
             continue;
         }
+        NoteIgnoredBlocks(*tree, recorder);
         KeyValues* soundDefs = tree->LookupKey(kSoundDefsBlock, false);
         if (!soundDefs) {
             ConsolePrint("Parsing %s failed. SoundDefs undefined.\n", path.c_str());
