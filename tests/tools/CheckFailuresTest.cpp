@@ -192,8 +192,17 @@ TEST(HxhostCheckFailures, OutputThatCannotBeWrittenIsExit1) {
     const std::string game = hxtest::ScratchDir("hxhost_check_full");
     Tone(game);
     hxtest::WriteFile(game + "/scripts/sounds.txt", kOneSound);
+    const std::string played = hxtest::ScratchDir("hxhost_play_full");
+    hxtest::WriteToneGame(played);
+    hxtest::WriteFile(played + "/scene.txt", "\"scene\" { \"duration\" \"0.5\" \"timeline\" { \"play\" { \"sound\" \"test.tone\"  \"origin\" \"0 0 0\" } } }\n");
     const std::vector<std::vector<std::string>> commands = {
-        {"check", "--game", game, "--json"}, {"check", "--game", game}, {"--help"}, {"check", "--help"}, {"--version"}};
+        {"check", "--game", game, "--json"},
+        {"check", "--game", game},
+        {"--help"},
+        {"check", "--help"},
+        {"play", "--help"},
+        {"--version"},
+        {"play", "--game", played, "--quiet", "--out", played + "/out.wav", "--picture", played + "/out.png"}};
     for (const auto& command : commands) {
         std::vector<std::string> args = {"sh", "-c", "exec \"$0\" \"$@\" > /dev/full", hxtest::HxhostPath()};
         args.insert(args.end(), command.begin(), command.end());
