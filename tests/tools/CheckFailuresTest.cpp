@@ -352,3 +352,30 @@ TEST(HxhostCheckFailures, EveryProblemKindIsDocumented) {
 }
 
 }  // namespace
+
+namespace {
+
+// One message after another the same is one line with its count; messages
+// that only alternate stay as they are.
+TEST(HxhostCheckFailures, RepeatedConsoleMessagesAreOneLine) {
+    const std::string game = hxtest::ScratchDir("hxhost_check_repeats");
+    hxtest::WriteFile(game + "/scripts/sounds.txt",
+                      "\"sounds\" { \"attenuations\" { } \"SoundDefs\" { \"a\" { \"clip\" \"x.wav\" } \"b\" { \"clip\" "
+                      "\"x.wav\" } \"c\" { \"clip\" \"x.wav\" } \"d\" { \"clip\" } \"d\" { \"clip\" } } }\n");
+    const auto r = hxtest::RunHxhost({"check", "--game", game, "--json"});
+    ASSERT_EQ(r.exitCode, 1) << r.err;
+    const json console = json::parse(r.out)["console"];
+    const std::string error = "KeyValues Error: RecursiveLoadFromBuffer:  got } in key in file scripts/sounds.txt";
+    EXPECT_EQ(console["server"], json::array({error, "sounds, SoundDefs, d, ", error, "sounds, SoundDefs, d, "}));
+    // Clips that fail one after another: t.wav once, then x.wav three times.
+    hxtest::WriteFile(game + "/scripts/sounds.txt", kOneSound);
+    hxtest::WriteFile(game + "/scripts/more.txt",
+                      "\"more\" { \"SoundDefs\" { \"a\" { \"clip\" \"x.wav\" } \"b\" { \"clip\" \"x.wav\" } \"c\" { "
+                      "\"clip\" \"x.wav\" } } }\n");
+    const auto again = hxtest::RunHxhost({"check", "--game", game, "--script", "scripts/more.txt", "--json"});
+    const json client = json::parse(again.out)["console"]["client"];
+    EXPECT_EQ(client, json::array({"Failed to load: " + game + "/sound/t.wav",
+                                   "Failed to load: " + game + "/sound/x.wav (repeated 3 times)"}));
+}
+
+}  // namespace

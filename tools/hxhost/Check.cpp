@@ -54,16 +54,20 @@ std::vector<std::string> ConsoleLines(std::size_t& stringSpaceFull) {
         text += print;
         i += run;
     }
-    std::vector<std::string> lines;
+    // A message printed in pieces repeats as whole lines.
+    std::vector<std::pair<std::string, std::size_t>> runs;
     std::istringstream all(text);
     for (std::string line; std::getline(all, line);) {
         if (line.empty()) continue;
-        if (!lines.empty() && (lines.back() == line)) {
-            lines.back() += " (repeated 2 times)";  // a line printed twice in pieces
-            continue;
-        }
-        lines.push_back(line);
+        if (!runs.empty() && runs.back().first == line)
+            ++runs.back().second;
+        else
+            runs.emplace_back(std::move(line), 1);
     }
+    std::vector<std::string> lines;
+    lines.reserve(runs.size());
+    for (auto& [line, count] : runs)
+        lines.push_back(count > 1 ? line + " (repeated " + Grouped(count) + " times)" : std::move(line));
     hxsim::HostSimulator::Get().ClearPrints();
     return lines;
 }
