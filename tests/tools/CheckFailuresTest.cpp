@@ -82,6 +82,11 @@ TEST(HxhostCheckFailures, EachBadGameIsNamedWithItsCause) {
              hxtest::WriteFile(g + "/scripts/sounds.txt", kOneSound);
              fs::permissions(g + "/scripts/sounds.txt", fs::perms::none);
          }, {}, 1, ProblemKind::Script, "scripts/sounds.txt", 0, "the script cannot be read (permission denied)", 0, true},
+        {"folder-unsearchable", [](const std::string& g) {
+             hxtest::WriteFile(g + "/scripts/sounds.txt", kOneSound);
+             fs::permissions(g + "/scripts", fs::perms::none);
+         }, {}, 1, ProblemKind::Script, "scripts/sounds.txt", 0,
+         "scripts/sounds.txt cannot be read (permission denied)", 0, true},
         {"clip-unreadable", [](const std::string& g) {
              Tone(g);
              hxtest::WriteFile(g + "/scripts/sounds.txt", kOneSound);
@@ -151,6 +156,7 @@ TEST(HxhostCheckFailures, EachBadGameIsNamedWithItsCause) {
         std::vector<std::string> args = {"check", "--game", game, "--json"};
         args.insert(args.end(), c.args.begin(), c.args.end());
         const auto r = c.unprivileged ? RunCheckUnprivileged(args) : hxtest::RunHxhost(args);
+        if (c.unprivileged) hxtest::RunProgram({"chmod", "-R", "u+rwX", game});  // so it can be removed
         ASSERT_EQ(r.exitCode, c.exit) << r.out << r.err;
         EXPECT_EQ(r.err.find("internal error"), std::string::npos) << r.err;
         const json doc = json::parse(r.out);

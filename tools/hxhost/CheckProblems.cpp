@@ -174,9 +174,10 @@ private:
                 break;
             }
             case PathKind::Readable:
-                if (HasParseErrors(path))
+                if (HasParseErrors(path)) {
                     Add(ProblemKind::Include, "", included + " did not parse (see its parse errors): it contributes nothing", at);
-                else
+                    CausedByFileCause(path);
+                } else
                     Add(ProblemKind::IncludeCycle, "",
                         included + " is already being read (it includes itself, directly or through the files it "
                                    "includes), or the include limits (" +

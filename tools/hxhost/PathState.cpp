@@ -5,22 +5,30 @@
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
+#include <system_error>
 
 namespace hxhost {
+namespace {
+
+// "Permission denied" as it reads inside a sentence.
+std::string Lowered(std::string reason) {
+    if (!reason.empty()) reason[0] = static_cast<char>(std::tolower(static_cast<unsigned char>(reason[0])));
+    return reason;
+}
+
+}  // namespace
 
 PathState StateOf(const std::string& path) {
     namespace fs = std::filesystem;
     std::error_code ec;
     const fs::file_status status = fs::status(path, ec);
+    if (ec && ec != std::errc::no_such_file_or_directory && ec != std::errc::not_a_directory)
+        return {PathKind::Unreadable, Lowered(ec.message())};  // a folder on the way that cannot be searched
     if (!fs::exists(status)) return {};
     if (fs::is_directory(status)) return {PathKind::Directory, ""};
     if (!fs::is_regular_file(status)) return {PathKind::NotAFile, ""};
     std::FILE* file = std::fopen(path.c_str(), "rb");
-    if (!file) {
-        std::string reason = std::strerror(errno);
-        if (!reason.empty()) reason[0] = static_cast<char>(std::tolower(static_cast<unsigned char>(reason[0])));
-        return {PathKind::Unreadable, reason};
-    }
+    if (!file) return {PathKind::Unreadable, Lowered(std::strerror(errno))};
     std::fclose(file);
     return {PathKind::Readable, ""};
 }
