@@ -306,9 +306,15 @@ TEST(HxhostCheckFailures, AFullStringSpaceIsOneProblemAndRepeatsAreCollapsed) {
     for (const auto& p : doc["problems"]) {
         EXPECT_LT(p["message"].get<std::string>().size(), 1000u) << p["kind"];
         if (p["kind"] == Info(ProblemKind::StringSpace).name) full.push_back(p);
+        // The names that all became "" disagree between the sides because of it.
+        if (p["kind"] == Info(ProblemKind::IndexMismatch).name && p["sound"] == "") {
+            ASSERT_TRUE(p["caused_by"].is_number()) << p.dump();
+            EXPECT_EQ(doc["problems"][p["caused_by"].get<std::size_t>()]["kind"], Info(ProblemKind::StringSpace).name);
+        }
     }
     ASSERT_EQ(full.size(), 1u);
     EXPECT_EQ(full[0]["line"], static_cast<int>(firstLost) + 2);
+    EXPECT_TRUE(full[0]["caused_by"].is_null());
     std::string count = std::to_string(lost);
     count.insert(count.size() - 3, ",");
     const std::string says = "string space (4 MiB for all distinct names) is full: " + count +

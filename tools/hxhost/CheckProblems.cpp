@@ -326,6 +326,7 @@ private:
                 (first.empty() ? std::string() : ", from the sound " + Quoted(first) + " on") +
                 "; sounds named \"\" cannot be told apart: use fewer or shorter names",
             at);
+        m_stringSpaceFull = static_cast<int>(m_report.problems.size()) - 1;
     }
 
     // Names whose two indices differ: repeated names and letter-case variants.
@@ -350,6 +351,7 @@ private:
                     ", the client as " + std::to_string(row.clientIndex) + " (declared as " + at +
                     ": the server keeps the last of exactly this name, the client the first in any letter case)",
                 m_load.definitions[i].place);
+            if (row.name.empty()) m_report.problems.back().cause = m_stringSpaceFull;
         }
     }
 
@@ -609,6 +611,7 @@ private:
     }
 
     std::map<std::string, int> m_causes;  // file -> the problem that explains its later errors
+    int m_stringSpaceFull = -1;           // the problem of a full string space, when there is one
     CheckReport& m_report;
     const hx::LoadReport& m_load;
     hx::CSoundSystemClient& m_client;
