@@ -116,6 +116,13 @@ TEST(HxhostCheckFailures, EachBadGameIsNamedWithItsCause) {
              fs::create_directories(g + "/scripts/more");
          }, {}, 1, ProblemKind::Include, "scripts/sounds.txt", 6,
          "the included file scripts/more is a directory, not a file", 1},
+        {"include-unreadable", [](const std::string& g) {
+             Tone(g);
+             hxtest::WriteFile(g + "/scripts/sounds.txt", kOneSound + "#include \"more.txt\"\n");
+             hxtest::WriteFile(g + "/scripts/more.txt", "\"more\" { }\n");
+             fs::permissions(g + "/scripts/more.txt", fs::perms::none);
+         }, {}, 1, ProblemKind::Include, "scripts/sounds.txt", 6,
+         "the included file scripts/more.txt cannot be read (permission denied): it contributes nothing", 1, true},
         {"stray-brace", [](const std::string& g) {
              Tone(g);
              hxtest::WriteFile(g + "/scripts/sounds.txt", kOneSound + "}\n\"x\" { }\n");
