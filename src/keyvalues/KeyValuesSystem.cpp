@@ -146,7 +146,7 @@ void CKeyValuesSystem::SetVariantLink(std::uint32_t offset, std::size_t length,
 KeySymbol CKeyValuesSystem::AddRecord(const char* name, std::size_t length) {
     char* record = static_cast<char*>(m_Strings.Allocate(length + 4));
     if (!record) {
-        ConsolePrint("Out of keyvalue string space");
+        ConsolePrint("%s", kOutOfStringSpaceMessage);
         return InvalidKeySymbol;
     }
     std::memcpy(record, name, length);

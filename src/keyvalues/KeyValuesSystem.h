@@ -19,6 +19,8 @@ namespace hx {
 // Limits of the name table.
 inline constexpr int kNameBuckets = 2047;
 inline constexpr std::size_t kStringSpaceBytes = 0x400000;  // keeps every offset below 2^24
+// Printed (without a newline) for each name that does not fit.
+inline constexpr const char* kOutOfStringSpaceMessage = "Out of keyvalue string space";
 inline constexpr std::size_t kStringCommitStep = 0x10000;
 inline constexpr std::size_t kStringAlignment = 4;
 inline constexpr int kHashItemsPerBlob = 64;

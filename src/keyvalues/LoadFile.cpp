@@ -31,8 +31,14 @@ bool KeyValues::LoadFile(const char* path) {
     bytes[valid] = '\0';
     fs::CloseFile(file);
 
+    // Editors save "UTF-8 with BOM": a mark is never meant as text, and read
+    // as text it would become the first name and break the whole file.
+    const char* text = bytes;
+    if (valid >= sizeof kUtf8ByteOrderMark - 1 &&
+        std::memcmp(text, kUtf8ByteOrderMark, sizeof kUtf8ByteOrderMark - 1) == 0)
+        text += sizeof kUtf8ByteOrderMark - 1;
     // The text ends at the first 0 byte.
-    TextBuffer buffer(bytes, static_cast<int>(std::strlen(bytes)));
+    TextBuffer buffer(text, static_cast<int>(std::strlen(text)));
     bool result = LoadFromBuffer(path, buffer);
     std::free(bytes);
     return result;

@@ -3,6 +3,9 @@
 
 namespace hx {
 
+// The UTF-8 byte-order mark, which a file load skips at the start of a file.
+inline constexpr char kUtf8ByteOrderMark[] = "\xEF\xBB\xBF";
+
 class CUtlCharConversion;
 
 class TextBuffer {

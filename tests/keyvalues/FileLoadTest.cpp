@@ -58,6 +58,30 @@ TEST_F(FileLoadTest, MissingEmptyAndZeroByteFiles) {
     EXPECT_EQ(zero->NextSibling(), nullptr);
 }
 
+// A leading UTF-8 byte-order mark is skipped, in included files too; one
+// anywhere else, and a UTF-16 file, stay text.
+TEST_F(FileLoadTest, ALeadingUtf8ByteOrderMarkIsSkipped) {
+    const std::string bom = "\xEF\xBB\xBF";
+    Write("scripts/bom.txt", bom + "sounds { k 1 }\n#include \"inc.txt\"\n");
+    Write("scripts/inc.txt", bom + "more { j 2 }\n");
+    bool ok = false;
+    KeyValues* root = Load("scripts/bom.txt", &ok);
+    EXPECT_TRUE(ok) << Host().AllPrints();
+    EXPECT_STREQ(root->KeyName(), "sounds");
+    EXPECT_EQ(root->ReadInt("k", 0), 1);
+    EXPECT_EQ(Names(root), (std::vector<std::string>{"sounds", "more"}));
+    EXPECT_EQ(Host().AllPrints(), "");
+
+    Write("scripts/inner.txt", "sounds { k " + bom + " }\n");
+    KeyValues* inner = Load("scripts/inner.txt", &ok);
+    EXPECT_TRUE(ok);
+    EXPECT_STREQ(inner->ReadString("k", ""), bom.c_str());
+
+    Write("scripts/utf16.txt", std::string("\xFF\xFEs\0 \0{\0}\0", 10));
+    Load("scripts/utf16.txt", &ok);
+    EXPECT_FALSE(ok);
+}
+
 TEST_F(FileLoadTest, CrLfFilesParseLikeLfFiles) {
     std::string text = "s\n{\n\t\"attn\" \"0.8\" // c\n\tclips { wave a.wav wave b.wav }\n}\n";
     std::string crlf;

@@ -258,7 +258,6 @@ TEST_F(HxhostCheck, ParseErrorsAndEncodingsPointAtTheirLines) {
         int line;
         const char* says;
     };
-    const std::string utf8Bom = "\xEF\xBB\xBF\"sounds\" { \"attenuations\" { } \"SoundDefs\" { } }\n";
     std::string utf16 = "\xFF\xFE";
     for (char c : std::string("\"sounds\" { }\n")) utf16 += std::string(1, c) + std::string(1, '\0');
     const Case cases[] = {
@@ -267,7 +266,6 @@ TEST_F(HxhostCheck, ParseErrorsAndEncodingsPointAtTheirLines) {
          "parse-error", 7, "RecursiveLoadFromBuffer:  got EOF instead of keyname: block \"sounds\" begun at line 1 is never closed"},
         {"value", "\"sounds\"\n{\n  \"attenuations\" { }\n  \"SoundDefs\"\n  {\n    \"a\" { \"clip\" }\n  }\n}\n",
          "parse-error", 6, "RecursiveLoadFromBuffer:  got } in key (in block \"a\" begun at line 6)"},
-        {"bom", utf8Bom, "utf8-bom", 0, "UTF-8 byte-order mark"},
         {"utf16", utf16, "utf16", 0, "the file is UTF-16"},
     };
     for (const Case& c : cases) {

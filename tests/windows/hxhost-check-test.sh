@@ -63,4 +63,14 @@ for topic in "" play check; do
     grep -qF -e "--game DIR" "$scratch/help.out" || fail "help $topic: no --game DIR"
 done
 
+# A backslash separates folders on Windows: the clip loads here, and the
+# warning says where it will not.
+mkdir -p "$scratch/backslash/scripts"
+tone "$scratch/backslash/sound/doors/open.wav" 1
+printf '"sounds" { "attenuations" { } "SoundDefs" { "door" { "clip" "doors\\open.wav" } } }\n' \
+    >"$scratch/backslash/scripts/sounds.txt"
+run backslash 0 --game "$scratch/backslash"
+has_part backslash 'warning [backslash] scripts/sounds.txt:1 door: near clip "doors\open.wav" has backslashes: it loads here, but not on Linux servers; separate folders with "/"'
+has backslash "problems: 0 errors, 1 warnings"
+
 [ "$failures" = 0 ] && echo "hxhost.exe check: every case held"

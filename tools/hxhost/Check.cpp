@@ -23,6 +23,7 @@
 #include "audio/Device.h"
 #include "hostlink/CHXShared.h"
 #include "hostlink/ModuleObject.h"
+#include "keyvalues/KeyValuesSystem.h"
 #include "sound/client/SoundSystemClient.h"
 #include "sound/core/LoadReport.h"
 #include "sound/core/SoundBufferCache.h"
@@ -34,12 +35,40 @@ namespace {
 
 namespace fs = std::filesystem;
 
-// The host console since the last clear, one message a line, as a transcript.
-std::vector<std::string> ConsoleLines() {
+// The host console since the last clear, one message a line, as a
+// transcript: a message printed many times in a row (the library prints some
+// without a newline, one per failure) is shown once, with its count.
+std::vector<std::string> ConsoleLines(std::size_t& stringSpaceFull) {
+    const std::vector<std::string>& prints = hxsim::HostSimulator::Get().AllPrintList();
+    std::string text;
+    stringSpaceFull = 0;
+    for (std::size_t i = 0; i < prints.size();) {
+        std::size_t run = 1;
+        while (i + run < prints.size() && prints[i + run] == prints[i]) ++run;
+        if (prints[i] == hx::kOutOfStringSpaceMessage) stringSpaceFull += run;
+        std::string print = prints[i];
+        if (run > 1) {
+            const bool newline = !print.empty() && print.back() == '\n';
+            if (newline) print.pop_back();
+            print += " (repeated " + Grouped(run) + " times)\n";
+        }
+        text += print;
+        i += run;
+    }
+    // A message printed in pieces repeats as whole lines.
+    std::vector<std::pair<std::string, std::size_t>> runs;
+    std::istringstream all(text);
+    for (std::string line; std::getline(all, line);) {
+        if (line.empty()) continue;
+        if (!runs.empty() && runs.back().first == line)
+            ++runs.back().second;
+        else
+            runs.emplace_back(std::move(line), 1);
+    }
     std::vector<std::string> lines;
-    std::istringstream all(hxsim::HostSimulator::Get().AllPrints());
-    for (std::string line; std::getline(all, line);)
-        if (!line.empty()) lines.push_back(line);
+    lines.reserve(runs.size());
+    for (auto& [line, count] : runs)
+        lines.push_back(count > 1 ? line + " (repeated " + Grouped(count) + " times)" : std::move(line));
     hxsim::HostSimulator::Get().ClearPrints();
     return lines;
 }
@@ -145,11 +174,16 @@ int RunCheck(const CheckOptions& options) {
     server.Init();
     for (const auto& s : options.scripts) server.AddScript(s.c_str());
     server.LoadScripts(false);
-    report.serverConsole = ConsoleLines();
+    std::size_t serverFull = 0, clientFull = 0;
+    report.serverConsole = ConsoleLines(serverFull);
     client.Init();
     for (const auto& s : options.scripts) client.AddScript(s.c_str());
     client.LoadScripts(false);
-    report.clientConsole = ConsoleLines();
+    report.clientConsole = ConsoleLines(clientFull);
+    // Both sides share one string space. The server stores nothing but the
+    // scripts' names, so its count is theirs; the client's adds the keys it
+    // looks up that no script wrote.
+    report.namesNotStored = serverFull > 0 ? serverFull : clientFull;
     hx::audio::RedirectLibraryMessages(previousErr);
     std::istringstream audioLines(audioLibrary.str());
     for (std::string line; std::getline(audioLines, line);)
@@ -169,16 +203,16 @@ int RunCheck(const CheckOptions& options) {
     FindProblems(report, load, client, lines, options.game);
 
     if (options.json)
-        report.WriteJson(stdout);
+        report.WriteJson(stdout, options.problemsOnly);
     else
-        report.WriteText(stdout);
+        report.WriteText(stdout, options.problemsOnly);
     client.AttachLoadReport(nullptr);
     clientObject.Destroy();
     serverObject.Destroy();
     keepDeviceOpen.reset();
     hx::g_SoundBufferCache.Destroy();
     StopCore();
-    return report.Count("error") > 0 ? 1 : 0;
+    return report.Count(Severity::Error) > 0 ? 1 : 0;
 }
 
 }  // namespace hxhost

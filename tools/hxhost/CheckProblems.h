@@ -4,6 +4,7 @@
 #pragma once
 
 #include <string>
+#include <vector>
 
 #include "CheckReport.h"
 #include "ScriptLines.h"
@@ -15,6 +16,10 @@ namespace hxhost {
 // report.sounds holds one row per definition record of load, in order.
 void FindProblems(CheckReport& report, const hx::LoadReport& load, hx::CSoundSystemClient& client,
                   ScriptLines& lines, const std::string& gameDirectory);
+
+// Puts every problem that has a cause right after that cause, in their
+// order, and the rest in theirs.
+void GroupUnderCauses(std::vector<Problem>& problems);
 
 // The known definition key nearest to name (letter case aside), or "" when
 // none is near enough to be a likely misspelling.

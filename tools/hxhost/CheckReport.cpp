@@ -5,9 +5,19 @@
 
 namespace hxhost {
 
-int CheckReport::Count(const char* severity) const {
+std::string Grouped(std::size_t n) {
+    const std::string digits = std::to_string(n);
+    std::string out;
+    for (std::size_t i = 0; i < digits.size(); ++i) {
+        if (i > 0 && (digits.size() - i) % 3 == 0) out += ',';
+        out += digits[i];
+    }
+    return out;
+}
+
+int CheckReport::Count(Severity severity) const {
     int n = 0;
-    for (const Problem& p : problems) n += p.severity == severity;
+    for (const Problem& p : problems) n += Info(p.kind).severity == severity;
     return n;
 }
 
@@ -28,11 +38,12 @@ std::string Join(const std::vector<std::string>& items, const char* separator) {
 }  // namespace
 
 // Written as it goes, a sound at a time: the table may hold any number.
-void CheckReport::WriteText(std::FILE* file) const {
+void CheckReport::WriteText(std::FILE* file, bool problemsOnly) const {
     std::string out = "hxhost check: " + game + "\n";
-    out += "scripts: " + Join(scripts, ", ") + "\n\n";
-    out += "sound table (" + std::to_string(sounds.size()) + " sounds)\n";
+    out += "scripts: " + Join(scripts, ", ") + "\n";
+    if (!problemsOnly) out += "\nsound table (" + std::to_string(sounds.size()) + " sounds)\n";
     for (const SoundRow& s : sounds) {
+        if (problemsOnly) break;
         out += Format("%4.0f  ", s.index) + s.name + "    [" + s.script +
                (s.line > 0 ? ":" + std::to_string(s.line) : std::string()) + "]";
         if (s.serverIndex != s.index || s.clientIndex != s.index)
@@ -65,16 +76,20 @@ void CheckReport::WriteText(std::FILE* file) const {
         out += std::string("\nconsole while the ") + side + " loaded (" + std::to_string(lines.size()) + " messages)\n";
         for (const auto& l : lines) out += "  " + l + "\n";
     };
-    console("server", serverConsole);
-    console("client", clientConsole);
-    if (!audioLibrary.empty()) {
+    if (!problemsOnly) {
+        console("server", serverConsole);
+        console("client", clientConsole);
+    }
+    if (!problemsOnly && !audioLibrary.empty()) {
         out += "\nthe audio library's own messages\n";
         for (const auto& l : audioLibrary) out += "  " + l + "\n";
     }
-    out += "\nproblems: " + std::to_string(Count("error")) + " errors, " + std::to_string(Count("warning")) +
+    out += "\nproblems: " + std::to_string(Count(Severity::Error)) + " errors, " + std::to_string(Count(Severity::Warning)) +
            " warnings\n";
     for (const Problem& p : problems) {
-        out += "  " + p.severity + " [" + p.kind + "]";
+        const ProblemKindInfo& info = Info(p.kind);
+        out += std::string(p.cause >= 0 ? "      because of that: " : "  ") + SeverityName(info.severity) + " [" +
+               info.name + "]";
         if (!p.file.empty()) out += " " + p.file + (p.line > 0 ? ":" + std::to_string(p.line) : std::string());
         if (!p.sound.empty()) out += " " + p.sound;
         out += ": " + p.message + "\n";
@@ -120,8 +135,10 @@ nlohmann::json RowJson(const SoundRow& s) {
 }
 
 nlohmann::json ProblemJson(const Problem& p) {
-    return {{"severity", p.severity}, {"kind", p.kind}, {"sound", p.sound},
-            {"message", p.message},   {"file", p.file}, {"line", p.line}};
+    const ProblemKindInfo& info = Info(p.kind);
+    return {{"severity", SeverityName(info.severity)}, {"kind", info.name}, {"sound", p.sound},
+            {"message", p.message},   {"file", p.file}, {"line", p.line},
+            {"caused_by", p.cause >= 0 ? nlohmann::json(p.cause) : nlohmann::json(nullptr)}};
 }
 
 // Names and console lines are the game's bytes, not always UTF-8: such a
@@ -154,17 +171,18 @@ void PutArray(std::FILE* out, const char* name, const Items& items, ToJson toJso
 }  // namespace
 
 // The same document as one nlohmann dump would give (members in name order).
-void CheckReport::WriteJson(std::FILE* out) const {
+void CheckReport::WriteJson(std::FILE* out, bool problemsOnly) const {
     using nlohmann::json;
     std::fputs("{\n", out);
-    PutMember(out, "console",
-              {{"server", serverConsole}, {"client", clientConsole}, {"audio_library", audioLibrary}});
-    PutMember(out, "errors", Count("error"));
+    if (!problemsOnly)
+        PutMember(out, "console",
+                  {{"server", serverConsole}, {"client", clientConsole}, {"audio_library", audioLibrary}});
+    PutMember(out, "errors", Count(Severity::Error));
     PutMember(out, "game", game);
     PutArray(out, "problems", problems, ProblemJson);
     PutMember(out, "scripts", scripts);
-    PutArray(out, "sounds", sounds, RowJson);
-    PutMember(out, "warnings", Count("warning"), true);
+    if (!problemsOnly) PutArray(out, "sounds", sounds, RowJson);
+    PutMember(out, "warnings", Count(Severity::Warning), true);
     std::fputs("}\n", out);
 }
 

@@ -6,6 +6,8 @@
 #include <string>
 #include <vector>
 
+#include "ProblemKinds.h"
+
 namespace hxhost {
 
 struct ClipGroup {
@@ -37,13 +39,16 @@ struct SoundRow {
 };
 
 struct Problem {
-    std::string severity;  // "error" or "warning"
-    std::string kind;      // e.g. "index-mismatch", "blend-cycle", "clip-missing"
+    ProblemKind kind = ProblemKind::Script;
     std::string sound;     // "" when it concerns no one sound
     std::string message;
     std::string file;  // the script it is in ("" when none)
     int line = 0;      // 0 when not known
+    int cause = -1;    // the problem (index in problems) that explains this one; -1 for none
 };
+
+// n with a comma between each three digits: counts in a report get large.
+std::string Grouped(std::size_t n);
 
 struct CheckReport {
     std::string game;
@@ -52,12 +57,14 @@ struct CheckReport {
     std::vector<std::string> serverConsole, clientConsole;  // one message a line
     std::vector<std::string> audioLibrary;  // what the audio library wrote on its error stream
     std::vector<Problem> problems;
+    std::size_t namesNotStored = 0;  // names the key-values string space had no room for
 
-    int Count(const char* severity) const;
-    // Text for people, written as it goes.
-    void WriteText(std::FILE* out) const;
-    // JSON for a mod's CI, written as it goes.
-    void WriteJson(std::FILE* out) const;
+    int Count(Severity severity) const;
+    // Text for people, written as it goes, the problems last.
+    void WriteText(std::FILE* out, bool problemsOnly = false) const;
+    // JSON for a mod's CI, written as it goes; problemsOnly leaves out
+    // "sounds" and "console".
+    void WriteJson(std::FILE* out, bool problemsOnly = false) const;
 };
 
 }  // namespace hxhost

@@ -20,7 +20,7 @@ namespace hxhost {
 const char* const kUsage =
     "usage: hxhost play  [--game DIR] [--scene FILE] [--out FILE.wav] [--picture FILE.png]\n"
     "                    " HX_AUDIO_MODES " [--quiet]\n"
-    "       hxhost check [--game DIR] [--script PATH]... [--json]\n"
+    "       hxhost check [--game DIR] [--script PATH]... [--json] [--problems-only]\n"
     "       hxhost help | --help | --version\n"
     "\n"
     "  play   runs a scene against the library: server and client in one process,\n"
@@ -58,18 +58,20 @@ const char* const kPlayUsage =
     "output path; 130 stopped by Ctrl-C or SIGTERM (the WAV holds what was rendered).\n";
 
 const char* const kCheckUsage =
-    "usage: hxhost check [--game DIR] [--script PATH]... [--json]\n"
+    "usage: hxhost check [--game DIR] [--script PATH]... [--json] [--problems-only]\n"
     "\n"
     "Loads scripts/sounds.txt and the added scripts with the library's own server and\n"
-    "client code and prints the sound table, the console messages of the loading and\n"
-    "the problems found.\n"
+    "client code and prints the sound table, the console messages of the loading and,\n"
+    "last, the problems found.\n"
     "\n"
     "  --game DIR     the game directory; without it, the current directory when it\n"
     "                 holds scripts/sounds.txt" HX_OR_DEMO "\n"
     "  --script PATH  an added script, as a game passes it to AddScript (repeatable)\n"
     "  --json         the same report as JSON\n"
+    "  --problems-only  only the problems (in JSON: without \"sounds\" and \"console\")\n"
     "\n"
-    "Exit status: 0 no errors; 1 errors found; 2 bad arguments.\n";
+    "Exit status: 0 no errors; 1 errors found, or the report could not be written;\n"
+    "2 bad arguments or no game directory; 3 an internal error of hxhost.\n";
 
 namespace {
 
@@ -149,6 +151,8 @@ ParseResult ParseCheckOptions(int argc, char** argv, CheckOptions& o, std::strin
             o.scripts.push_back(path);
         } else if (a == "--json") {
             o.json = true;
+        } else if (a == "--problems-only") {
+            o.problemsOnly = true;
         } else {
             error = "unknown argument for check: " + a;
             return ParseResult::Error;

@@ -31,6 +31,7 @@ struct CheckOptions {
     std::string game;  // default: DefaultGameDirectory()
     std::vector<std::string> scripts;  // added scripts, in order
     bool json = false;
+    bool problemsOnly = false;  // the problems without the table and the console
 };
 
 enum class ParseResult { Run, Help, Error };

@@ -23,6 +23,13 @@ public:
     // up to its first zero byte), where an error means the data ran out.
     bool AtEnd(const std::string& path, int offset);
     TextMark Mark(const std::string& path);
+    // The value token that follows offset (just after a key's name), as
+    // written: quotes removed, escapes kept; "" when there is none.
+    std::string ValueAfter(const std::string& path, int offset);
+    // The name token that ends at offset, as written ("" when none).
+    std::string NameBefore(const std::string& path, int offset);
+    // The byte just before offset (0 when there is none).
+    char ByteBefore(const std::string& path, int offset);
 
 private:
     struct Text {
@@ -30,6 +37,8 @@ private:
         std::vector<int> lineStarts;  // offset of every line's first byte
         int parsedSize = 0;           // bytes up to the first zero byte
         TextMark mark = TextMark::None;
+        int skipped = 0;              // bytes before the text the parser read (a byte-order mark)
+        std::string bytes;
     };
     Text& Get(const std::string& path);
 

@@ -1,7 +1,10 @@
 // hxhost: runs the library on a game directory the way a game's server and
 // client modules would, in one process ("play"), and checks a game's sound
 // scripts without starting a game ("check").
+#include <cerrno>
 #include <cstdio>
+#include <cstring>
+#include <exception>
 #include <string>
 
 #if defined(_WIN32)
@@ -28,11 +31,8 @@ struct ConsoleUtf8 {
 struct ConsoleUtf8 {};
 #endif
 
-}  // namespace
-
-int main(int argc, char** argv) {
+int Run(int argc, char** argv) {
     using namespace hxhost;
-    [[maybe_unused]] const ConsoleUtf8 console;
     if (argc < 2) {
         std::fputs(kUsage, stderr);
         return 2;
@@ -67,4 +67,32 @@ int main(int argc, char** argv) {
     }
     std::fprintf(stderr, "hxhost: %s\n\n%s", error.c_str(), kUsage);
     return 2;
+}
+
+// A report or summary that did not reach its reader is a failure, whatever
+// was found: the caller would otherwise read nothing as success.
+int OutputWritten(int status) {
+    errno = 0;
+    const bool flushed = std::fflush(stdout) == 0;
+    const int reason = errno;
+    if (flushed && !std::ferror(stdout)) return status;
+    std::fprintf(stderr, "hxhost: the output could not be written: %s\n",
+                 reason ? std::strerror(reason) : "write error");
+    return status == 0 ? 1 : status;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    // Held until the output is flushed, so that all of it shows as UTF-8.
+    [[maybe_unused]] const ConsoleUtf8 console;
+    // The floor under every command: nothing ends by an uncaught exception.
+    try {
+        return OutputWritten(Run(argc, argv));
+    } catch (const std::exception& e) {
+        std::fprintf(stderr, "hxhost: internal error: %s\n", e.what());
+    } catch (...) {
+        std::fprintf(stderr, "hxhost: internal error: an unknown exception\n");
+    }
+    return 3;
 }

@@ -68,6 +68,15 @@ void LoadRecorder::Problem(LoadProblemKind kind, const std::string& details) {
     problem.details = details;
 }
 
+void LoadRecorder::OuterBlockIgnored(const KeyValues& block) {
+    const char* name = block.KeyName();
+    Problem(LoadProblemKind::SoundDefsOutsideFirstBlock, name ? name : "");
+    LoadProblem& problem = m_report.problems.back();
+    const ScriptPlace place = PlaceOf(&block);
+    problem.script = place.file;
+    problem.offset = place.offset;
+}
+
 DefinitionRecord& LoadRecorder::BeginDefinition(SoundIndex index, KeyValues* node) {
     DefinitionRecord& record = m_report.definitions.emplace_back();
     record.index = index;
@@ -111,6 +120,12 @@ void LoadRecorder::ErrorReported(const char* message, const ParsePosition& at) {
             problem.block = name ? name : "";
             problem.blockOffset = block.place.offset;
         }
+    }
+    if (at.depth == 0 && !m_lastAtDepth.empty() && m_lastAtDepth[0].node &&
+        m_lastAtDepth[0].place.file == problem.script) {
+        const char* name = m_lastAtDepth[0].node->KeyName();
+        problem.outerKey = name ? name : "";
+        problem.outerKeyOffset = m_lastAtDepth[0].place.offset;
     }
     m_report.problems.push_back(std::move(problem));
 }

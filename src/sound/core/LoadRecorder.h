@@ -28,6 +28,9 @@ public:
     // The script the walk reads now: its record, and problems that concern it.
     void ScriptDone(ScriptOutcome outcome);
     void Problem(LoadProblemKind kind, const std::string& details);
+    // A top-level block of the script after its first that holds
+    // "SoundDefs": the walk never reads it.
+    void OuterBlockIgnored(const KeyValues& block);
 
     // The definition the walk hands to the parse next.
     DefinitionRecord& BeginDefinition(SoundIndex index, KeyValues* node);

@@ -117,6 +117,9 @@ enum class LoadProblemKind : std::uint8_t {
     ParseError,     // details: the parser's message
     IncludeFailed,  // details: the path the directive formed
     ClipFailed,     // details: the clip name
+    // A top-level block after a script's first, which is never read, holds
+    // "SoundDefs". details: that block's name; offset: where its name ended.
+    SoundDefsOutsideFirstBlock,
 };
 
 struct LoadProblem {
@@ -128,6 +131,10 @@ struct LoadProblem {
     // Parse errors: the innermost block being read, where its name was read.
     std::string block;
     int blockOffset = kNoOffset;
+    // Parse errors outside every block: the outer key being read, as the
+    // parser took its name, and where that name ended.
+    std::string outerKey;
+    int outerKeyOffset = kNoOffset;
 };
 
 struct LoadReport {

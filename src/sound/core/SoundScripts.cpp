@@ -41,6 +41,14 @@ void Done(LoadRecorder* recorder, ScriptOutcome outcome) {
     if (recorder) recorder->ScriptDone(outcome);
 }
 
+// Only the first top-level block of a script is read; a report notes the
+// later ones that look meant to be read.
+void NoteIgnoredBlocks(KeyValues& main, LoadRecorder* recorder) {
+    if (!recorder) return;
+    for (KeyValues* block = main.NextSibling(); block; block = block->NextSibling())
+        if (block->LookupKey(kSoundDefsBlock, false)) recorder->OuterBlockIgnored(*block);
+}
+
 }  // namespace
 
 SoundIndex WalkSoundScripts(const AddedScripts& scripts, ScriptWalkOptions options,
@@ -57,6 +65,7 @@ SoundIndex WalkSoundScripts(const AddedScripts& scripts, ScriptWalkOptions optio
     KeyValues* main = new KeyValues(kMainScriptRootName);
     KeyValues* attenuations = nullptr;
     if (main && LoadScript(*main, kMainScriptPath, recorder)) {
+        NoteIgnoredBlocks(*main, recorder);
         attenuations = main->LookupKey(kAttenuationsBlock, false);
         if (!attenuations) {
             ConsolePrint("Loading sounds.txt failed. Attenuations undefined.\n");
@@ -88,6 +97,7 @@ SoundIndex WalkSoundScripts(const AddedScripts& scripts, ScriptWalkOptions optio
             tree->Destroy();
             continue;
         }
+        NoteIgnoredBlocks(*tree, recorder);
         KeyValues* soundDefs = tree->LookupKey(kSoundDefsBlock, false);
         if (!soundDefs) {
             ConsolePrint("Parsing %s failed. SoundDefs undefined.\n", path.c_str());
