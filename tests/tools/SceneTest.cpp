@@ -128,6 +128,17 @@ TEST(HxhostScene, WhatWouldNotHappenIsAProblemOfTheRunAndClampsAreWarnings) {
           "    timeline/play (step 1, line 5): \"volume\" 2 is above 1: the library plays it at 1",
           "    timeline/play (step 1, line 5): \"pitch\" 5 is above 2: the library plays it at 2",
           "    timeline/set (step 2, line 6): \"value\" -1 is below 0: the library takes suitvolume at 0 (silent)"}},
+        {"a local variant that outlasts its play",
+         Scene("        \"play\" { \"sound\" \"test.tone\" \"origin\" \"0 1 0\" \"local\" \"1\" }\n"
+               "        \"play\" { \"sound\" \"test.tone\" \"origin\" \"0 1 0\" }\n"
+               "        \"play\" { \"sound\" \"test.tone\" \"origin\" \"0 1 0\" \"side\" \"client\" }\n"
+               "        \"play\" { \"sound\" \"test.tone\" \"origin\" \"0 1 0\" }\n"),
+         0,
+         {"  warnings            2",
+          "    timeline/play (step 2, line 6): plays the local variant: the \"local\" of timeline/play (step 1, line 5) "
+          "holds until the client's next PlaySound of a registered name",
+          "    timeline/play (step 3, line 7): plays the local variant: the \"local\" of timeline/play (step 1, line 5) "
+          "holds until the client's next PlaySound of a registered name"}},
         {"a byte-order mark", "\xEF\xBB\xBF" + Scene("        \"play\" { \"sound\" \"test.tone\" \"origin\" \"0 1 0\" }\n"),
          0,
          {"  problems            none", "  warnings            1",

@@ -77,7 +77,12 @@ public:
     std::string Finish() override {
         m_config.reset();
         // The writer's header may claim what never reached the file.
-        if (m_stopped) return hxtool::KeepWhatWasWritten(m_wavPath);
+        if (m_stopped) {
+            const std::string kept = hxtool::KeepWhatWasWritten(m_wavPath);
+            std::error_code ec;
+            if (std::filesystem::exists(m_wavPath, ec)) hxtool::PlainFloatFormat(m_wavPath);
+            return kept;
+        }
         return hxtool::PlainFloatFormat(m_wavPath);
     }
     double SceneOffset() const override { return m_offset; }

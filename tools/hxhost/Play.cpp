@@ -408,6 +408,7 @@ int RunPlay(const PlayOptions& options) {
     problems.insert(problems.end(), player.Problems().begin(), player.Problems().end());
     summary.problems = problems;
     summary.warnings = scene.warnings;
+    summary.warnings.insert(summary.warnings.end(), player.Warnings().begin(), player.Warnings().end());
     PrintSummary(summary);
     if (g_stopSignal) return kInterruptedExit;
     if (status == 0 && !problems.empty()) status = 1;

@@ -34,7 +34,13 @@ struct ScenePlayer::Apply {
         const Vec3 at = s.origin ? *s.origin : (s.entity ? p.PositionOf(s.entity) : p.m_listener);
         ISoundSystem& side = s.client ? p.m_client : p.m_server;
         const bool registered = p.CheckRegistered(step, side, s.sound);
-        if (s.localVariant) p.m_client.UseLocalVariant();
+        if (s.localVariant) {
+            p.m_client.UseLocalVariant();
+            p.m_localVariantFrom = step.where;
+        } else if (registered && !p.m_localVariantFrom.empty()) {
+            p.AddWarning(step.where + ": plays the local variant: the \"local\" of " + p.m_localVariantFrom +
+                         " holds until the client's next PlaySound of a registered name");
+        }
         const std::size_t printsBefore = p.m_host.AltPrints().size();
         if (s.overrides)
             p.m_client.PlaySoundWithOverrides(s.sound.c_str(), at.x, at.y, at.z, s.volume, s.pitch, s.entity);
@@ -43,6 +49,8 @@ struct ScenePlayer::Apply {
         // The server's play reaches the client when the host delivers it.
         p.m_host.Pump();
         if (registered && p.CheckPlayed(step, s, printsBefore)) p.m_playsRun.push_back(&step);
+        // Only the client's own PlaySound ends the preference.
+        if (registered && s.client && !s.overrides) p.m_localVariantFrom.clear();
     }
     void operator()(const StopStep& s) const {
         ++p.m_stopRequests;
@@ -129,6 +137,10 @@ bool ScenePlayer::CheckRegistered(const Step& step, ISoundSystem& side, const st
     if (side.GetSoundIndex(sound.c_str()) != SOUND_INDEX_INVALID) return true;
     AddProblem(step.where + ": the sound \"" + sound + "\" is not registered");
     return false;
+}
+
+void ScenePlayer::AddWarning(const std::string& warning) {
+    if (std::find(m_warnings.begin(), m_warnings.end(), warning) == m_warnings.end()) m_warnings.push_back(warning);
 }
 
 void ScenePlayer::AddProblem(const std::string& problem) {

@@ -39,6 +39,8 @@ public:
     const std::vector<const Step*>& PlaysRun() const { return m_playsRun; }
     // A problem of the run found outside the player (one a line, listed once).
     void AddProblem(const std::string& problem);
+    // What the library does otherwise than a reader of the scene may think.
+    const std::vector<std::string>& Warnings() const { return m_warnings; }
     // What went wrong while playing (a sound that is not registered), one a line.
     const std::vector<std::string>& Problems() const { return m_problems; }
 
@@ -57,6 +59,7 @@ private:
     // False when the library refused the play for want of a voice.
     bool CheckPlayed(const Step& step, const PlayStep& play, std::size_t altPrintsBefore);
     int TeamOf(int entity) const;
+    void AddWarning(const std::string& warning);
 
     const Scene& m_scene;
     ISoundSystem& m_server;
@@ -71,6 +74,8 @@ private:
     std::vector<double> m_stepTimes;
     std::vector<const Step*> m_musicStarted;
     std::vector<const Step*> m_playsRun;
+    std::vector<std::string> m_warnings;
+    std::string m_localVariantFrom;  // the step whose "local" still holds; empty when none does
     std::map<int, int> m_teams;  // the integers set by the scene; 0 for the others
     std::vector<std::string> m_problems;
 };
