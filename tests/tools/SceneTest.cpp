@@ -139,6 +139,18 @@ TEST(HxhostScene, WhatWouldNotHappenIsAProblemOfTheRunAndClampsAreWarnings) {
           "holds until the client's next PlaySound of a registered name",
           "    timeline/play (step 3, line 7): plays the local variant: the \"local\" of timeline/play (step 1, line 5) "
           "holds until the client's next PlaySound of a registered name"}},
+        {"a scene that ends before the music's fade",
+         Scene("        \"music\" { \"name\" \"theme\" }\n        \"stopmusic\" { \"at\" \"0.5\" }\n"
+               "        \"set\" { \"at\" \"0.6\" \"name\" \"suitvolume\" \"value\" \"0.5\" }\n"
+               "        \"music\" { \"at\" \"0.7\" \"name\" \"theme\" }\n"
+               "        \"stopmusic\" { \"at\" \"0.8\" }\n",
+               "    \"duration\" \"2\"\n"),
+         0,
+         {"  warnings            2",
+          "    timeline/stopmusic (step 2, line 7): the music fades out over 3.33 s (from music volume 1); the scene "
+          "ends 1.50 s after this step, before the fade is done",
+          "    timeline/stopmusic (step 5, line 10): the music fades out over 1.67 s (from music volume 0.5); the "
+          "scene ends 1.20 s after this step, before the fade is done"}},
         {"a byte-order mark", "\xEF\xBB\xBF" + Scene("        \"play\" { \"sound\" \"test.tone\" \"origin\" \"0 1 0\" }\n"),
          0,
          {"  problems            none", "  warnings            1",

@@ -446,6 +446,22 @@ std::string Seconds(double s) {
     return text;
 }
 
+// StopMusic fades the music out at the library's fade speed from the music
+// volume it plays at; a scene that ends sooner never hears the fade end.
+void WarnOfShortFades(const Scene& scene, std::vector<std::string>& warnings) {
+    double music = 1;  // "suitvolume", as the scene's "set" steps leave it
+    for (const Step& s : scene.steps) {
+        if (const auto* set = std::get_if<SetStep>(&s.action); set && set->name == "suitvolume")
+            music = std::clamp(static_cast<double>(set->value), 0.0, 1.0);
+        if (!std::holds_alternative<StopMusicStep>(s.action)) continue;
+        const double fade = music * hx::kVolumePoints / hx::kFadeSpeed, left = scene.duration - s.at;
+        if (left >= 0 && left < fade)
+            warnings.push_back(s.where + ": the music fades out over " + Seconds(fade) + " (from music volume " +
+                               Shown(music) + "); the scene ends " + Seconds(left) + " after this step, before "
+                               "the fade is done");
+    }
+}
+
 }  // namespace
 
 std::string LoadScene(const std::string& path, Scene& scene) {
@@ -579,6 +595,7 @@ std::string LoadScene(const std::string& path, Scene& scene) {
     if (scene.pictureAt > scene.duration + 1e-9)
         scene.runProblems.push_back("picture: \"at\" " + Seconds(scene.pictureAt) + " is after the scene ends at " +
                                     Seconds(scene.duration) + ": the last frame is kept instead");
+    WarnOfShortFades(scene, r.warnings);
     scene.warnings = std::move(r.warnings);
     return r.errors;
 }
