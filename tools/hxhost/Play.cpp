@@ -249,6 +249,7 @@ struct FrameLoop {
     Progress& progress;
     Picture& picture;
     std::vector<std::string>& problems;
+    bool mixesAtFrameEnds;  // rendered: audio is mixed only as each frame ends
 
     FramesPlayed Run() {
         FramesPlayed r;
@@ -271,8 +272,10 @@ struct FrameLoop {
             sources = hx::audio::ProbeSources();
             const int startedBefore = voices.Started();
             voices.Frame(t, sources);
-            // Plays of this frame the library took, none of which started a voice.
-            if (voices.Started() == startedBefore)
+            // Plays of this frame the library took, none of which started a
+            // voice. Only where nothing mixes between frames: in real time a
+            // clip shorter than a mixing period may end before it is seen.
+            if (mixesAtFrameEnds && voices.Started() == startedBefore)
                 for (const Step* play : player.PlaysRun())
                     player.AddProblem(play->where + ": the sound \"" + std::get<PlayStep>(play->action).sound +
                                       "\" started no voice (see the console log)");
@@ -363,7 +366,8 @@ int RunPlay(const PlayOptions& options) {
     Progress progress(options.quiet, scene.duration, frames);
     Picture picture;
     const FramesPlayed run =
-        FrameLoop{scene, frames, player, *audio, *session.Overlay(), gl.get(), voices, progress, picture, problems}
+        FrameLoop{scene,    frames,   player,  *audio,   *session.Overlay(),
+                  gl.get(), voices, progress, picture, problems, plan.audioPath == AudioPath::Rendered}
             .Run();
 
     PlaySummary summary;
