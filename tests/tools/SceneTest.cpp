@@ -135,9 +135,9 @@ TEST(HxhostScene, WhatWouldNotHappenIsAProblemOfTheRunAndClampsAreWarnings) {
                "        \"play\" { \"sound\" \"test.tone\" \"origin\" \"0 1 0\" }\n"),
          0,
          {"  warnings            2",
-          "    timeline/play (step 2, line 6): plays the local variant: the \"local\" of timeline/play (step 1, line 5) "
+          "    timeline/play (step 2, line 6): prefers the local variant: the \"local\" of timeline/play (step 1, line 5) "
           "holds until the client's next PlaySound of a registered name",
-          "    timeline/play (step 3, line 7): plays the local variant: the \"local\" of timeline/play (step 1, line 5) "
+          "    timeline/play (step 3, line 7): prefers the local variant: the \"local\" of timeline/play (step 1, line 5) "
           "holds until the client's next PlaySound of a registered name"}},
         {"a scene that ends before the music's fade",
          Scene("        \"music\" { \"name\" \"theme\" }\n        \"stopmusic\" { \"at\" \"0.5\" }\n"

@@ -38,7 +38,7 @@ struct ScenePlayer::Apply {
             p.m_client.UseLocalVariant();
             p.m_localVariantFrom = step.where;
         } else if (registered && !p.m_localVariantFrom.empty()) {
-            p.AddWarning(step.where + ": plays the local variant: the \"local\" of " + p.m_localVariantFrom +
+            p.AddWarning(step.where + ": prefers the local variant: the \"local\" of " + p.m_localVariantFrom +
                          " holds until the client's next PlaySound of a registered name");
         }
         const std::size_t printsBefore = p.m_host.AltPrints().size();
