@@ -27,20 +27,26 @@ TEST(FileSystemBesideTheLibrary, FoundThereTheHostsOwnFirstAndEveryFailureSaid) 
         const char* name;
         std::string beside;  // what lies beside the library as filesystem_stdio.so ("" nothing)
         bool hostLoadsOwn;
+        bool foundByRunPath;  // found only through the library's run path
         bool registered;
         std::string console;  // the line printed at each of the two attempts ("" none)
     } cases[] = {
-        {"nothing anywhere", "", false, false,
+        {"nothing anywhere", "", false, false, false,
          "console: cannot load the host file system module filesystem_stdio.dll: filesystem_stdio.so: cannot open "
          "shared object file: No such file or directory\n"},
-        {"our module beside the library", hxtest::FileSystemPath(), false, true, ""},
-        {"a file that is no library", "garbage", false, false,
+        {"our module beside the library", hxtest::FileSystemPath(), false, true, true, ""},
+        {"a file that is no library", "garbage", false, false, false,
          "console: cannot load the host file system module filesystem_stdio.dll: "},
-        {"a module of another interface", HX_NO_INTERFACE_MODULE, false, false,
+        {"a module of another interface", HX_NO_INTERFACE_MODULE, false, true, false,
          "console: the host file system module filesystem_stdio.dll gives no VFileSystem009 interface\n"},
-        {"the host's own before a broken one beside", "garbage", true, true, ""},
+        {"the host's own before a broken one beside", "garbage", true, false, true, ""},
     };
     for (const Case& c : cases) {
+#if defined(HX_SANITIZED_BUILD)
+        // ASan's dlopen interceptor is the loader's caller there: the run path
+        // searched is its own, not the library's.
+        if (c.foundByRunPath) continue;
+#endif
         const std::string dir = scratch + "/" + std::to_string(&c - cases);
         fs::create_directories(dir);
         fs::copy_file(hxtest::ModulePath(), dir + "/hx_shared.so");
