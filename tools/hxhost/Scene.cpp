@@ -6,20 +6,20 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <initializer_list>
 #include <iterator>
-#include <functional>
 #include <map>
 #include <string_view>
 
 #include "CoreRuntime.h"
-#include "SceneSteps.h"
-#include "sound/client/ClientLimits.h"
 #include "HostSimulator.h"
+#include "SceneSteps.h"
 #include "keyvalues/KeyValues.h"
 #include "keyvalues/ParseErrorContext.h"
 #include "keyvalues/ParseObserver.h"
 #include "keyvalues/TextBuffer.h"
+#include "sound/client/ClientLimits.h"
 
 namespace hxhost {
 
@@ -28,6 +28,7 @@ const char* CameraViewName(CameraView view) { return view == CameraView::Perspec
 namespace {
 
 using hx::KeyValues;
+using Keys = std::initializer_list<const char*>;
 
 // A number as a message quotes it (the parser keeps numbers, not their text).
 std::string Shown(double v) {
@@ -35,7 +36,6 @@ std::string Shown(double v) {
     std::snprintf(text, sizeof text, "%g", v);
     return text;
 }
-using Keys = std::initializer_list<const char*>;
 
 struct Reader {
     std::string errors;
@@ -302,7 +302,7 @@ StepAction ReadAction(Reader& r, StepKind kind, KeyValues* k) {
                            r.Key(k, "pitch"));
                 else if (r.Has(k, "pitch") && s.pitch <= 0)
                     r.Warn("\"pitch\" " + std::to_string(s.pitch) +
-                               " is not above 0: the library plays it at pitch 0, which is never heard",
+                               " is not above 0: the library plays it at pitch 0, where the voice stands still",
                            r.Key(k, "pitch"));
             }
             if (!r.Has(k, "origin") && entity == 0) r.Error("needs \"origin\" or \"entity\"");
