@@ -85,6 +85,20 @@ TEST(HxhostScene, ANegativeTimeIsReportedOnceNotForEveryStepAfterIt) {
     EXPECT_NE(r.err.find("timeline/box (step 1, line 5): \"at\" is before the start\n"), std::string::npos) << r.err;
 }
 
+// A value that cannot be read is one error, not the first of a cascade.
+TEST(HxhostScene, AnEntityOutOfRangeIsOneError) {
+    const std::string game = hxtest::ScratchDir("hxhost_scene_entity_range");
+    for (const char* step : {"\"entity\" { \"entity\" \"1e20\" \"origin\" \"0 0 0\" }",
+                             "\"stop\" { \"sound\" \"a\" \"entity\" \"-3e9\" }",
+                             "\"move\" { \"entity\" \"3e9\" \"to\" \"0 0 0\" }"}) {
+        hxtest::WriteFile(game + "/scene.txt", Scene(std::string("        ") + step + "\n"));
+        auto r = hxtest::RunHxhost({"play", "--game", game, "--quiet"});
+        EXPECT_EQ(r.exitCode, 2) << step;
+        EXPECT_EQ(CountOf(r.err, "(step 1, line 5): "), 1) << r.err;
+        EXPECT_NE(r.err.find("(step 1, line 5): \"entity\" is out of range: "), std::string::npos) << r.err;
+    }
+}
+
 // Played on the tone game: what would not happen is a problem of the run,
 // what the library clamps a warning; a clean scene gets neither.
 TEST(HxhostScene, WhatWouldNotHappenIsAProblemOfTheRunAndClampsAreWarnings) {

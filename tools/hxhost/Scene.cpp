@@ -265,13 +265,15 @@ void WarnClamped01(Reader& r, KeyValues* k, const char* key, double v, const cha
 // One timeline entry of a kind other than "wait".
 StepAction ReadAction(Reader& r, StepKind kind, KeyValues* k) {
     const char* name = StepKindNameOf(kind);
+    const std::size_t errorsBefore = r.errors.size();
     const int entity = r.Integer(k, "entity", 0);
+    const bool entityRead = r.errors.size() == errorsBefore;  // its own error said, no second one
     const bool listener = r.Flag(k, "listener", false);
     auto needsOrigin = [&] {
         if (!r.Has(k, "origin")) r.Error("needs \"origin\"");
     };
     auto needsMover = [&] {
-        if (!listener && entity <= 0) r.Error("needs \"entity\" above 0 or \"listener\" \"1\"");
+        if (entityRead && !listener && entity <= 0) r.Error("needs \"entity\" above 0 or \"listener\" \"1\"");
     };
     auto side = [&] {
         const std::string text = r.Text(k, "side", "server");
@@ -287,7 +289,7 @@ StepAction ReadAction(Reader& r, StepKind kind, KeyValues* k) {
             s.sound = r.Text(k, "sound");
             s.origin = r.Vector(k, "origin");
             s.entity = entity;
-            if (entity < 0) r.Error("\"entity\" must be 0 (none) or above, not " + std::to_string(entity), r.Key(k, "entity"));
+            if (entityRead && entity < 0) r.Error("\"entity\" must be 0 (none) or above, not " + std::to_string(entity), r.Key(k, "entity"));
             s.client = side();
             s.localVariant = r.Flag(k, "local", false);
             if (r.Has(k, "volume") || r.Has(k, "pitch")) {
@@ -313,14 +315,16 @@ StepAction ReadAction(Reader& r, StepKind kind, KeyValues* k) {
             r.Require(k, "sound");
             r.Require(k, "entity");
             // The library stops only the sounds of an entity.
-            if (r.Has(k, "entity") && entity <= 0) r.Error("\"entity\" must be above 0", r.Key(k, "entity"));
+            if (entityRead && r.Has(k, "entity") && entity <= 0)
+                r.Error("\"entity\" must be above 0", r.Key(k, "entity"));
             return StopStep{r.Text(k, "sound"), entity, side()};
         }
         case StepKind::Entity: {
             r.OnlyKeys(k, name, {{"at", "entity", "origin", "team"}});
             r.Require(k, "entity");
             needsOrigin();
-            if (r.Has(k, "entity") && entity <= 0) r.Error("\"entity\" must be above 0", r.Key(k, "entity"));
+            if (entityRead && r.Has(k, "entity") && entity <= 0)
+                r.Error("\"entity\" must be above 0", r.Key(k, "entity"));
             EntityStep s{entity, {}, std::nullopt};
             r.Vector(k, "origin", s.origin);
             if (r.Has(k, "team")) s.team = r.WholeNumber(k, "team", 0);
