@@ -4,22 +4,44 @@
 #include <cstdio>
 #include <string>
 
+#include "HostSimulatorExports.h"
 #include "hostabi/HostAbi.h"
 #include "platform/Files.h"
 
 #if defined(_WIN32)
+#define WIN32_LEAN_AND_MEAN
+#include <windows.h>
 #define HX_FS_EXPORT __declspec(dllexport)
 #else
+#include <dlfcn.h>
 #define HX_FS_EXPORT __attribute__((visibility("default")))
 #endif
 
 namespace {
 
 std::string g_GameDirectory = ".";
+bool g_GameDirectorySet = false;  // by FileSystem_SetGameDirectory
+
+// The host simulator's game directory, when the process holds the simulator:
+// a module that the library loaded itself (beside it, or on the search path)
+// then serves the same game as the host. Empty when there is none.
+std::string HostSimulatorGameDirectory() {
+    using GameDirectoryFn = const char* (*)();
+#if defined(_WIN32)
+    auto find = reinterpret_cast<GameDirectoryFn>(
+        reinterpret_cast<void*>(GetProcAddress(GetModuleHandleA(nullptr), kHostSimulatorGameDirectoryExport)));
+#else
+    auto find = reinterpret_cast<GameDirectoryFn>(dlsym(RTLD_DEFAULT, kHostSimulatorGameDirectoryExport));
+#endif
+    const char* dir = find ? find() : nullptr;
+    return dir ? dir : "";
+}
 
 std::string FullPath(const char* path) {
     std::string p(path ? path : "");
     if (!p.empty() && p[0] == '/') return p;
+    if (!g_GameDirectorySet)
+        if (std::string host = HostSimulatorGameDirectory(); !host.empty()) return host + "/" + p;
     return g_GameDirectory + "/" + p;
 }
 
@@ -79,7 +101,10 @@ extern "C" HX_FS_EXPORT void* CreateInterface(const char* name, int* returnCode)
     return found ? static_cast<hx::host::FileSystemInterface*>(&g_FileSystem) : nullptr;
 }
 
-// The host points its file system at the game directory.
+// The host points its file system at the game directory (null or "" for the
+// current directory). Until it does, the host simulator's game directory is
+// used when the process has one, otherwise the current directory.
 extern "C" HX_FS_EXPORT void FileSystem_SetGameDirectory(const char* dir) {
     g_GameDirectory = dir && *dir ? dir : ".";
+    g_GameDirectorySet = true;
 }

@@ -342,3 +342,12 @@ void HostSimulator::PushFileSystemGameDirectory() {
 }
 
 }  // namespace hxsim
+
+// Found by name by the stand-in file system module (HostSimulatorExports.h).
+#if defined(_WIN32)
+extern "C" __declspec(dllexport) const char* HostSimulator_GameDirectory() {
+#else
+extern "C" __attribute__((visibility("default"))) const char* HostSimulator_GameDirectory() {
+#endif
+    return hxsim::HostSimulator::Get().GameDirectory().c_str();
+}

@@ -59,7 +59,7 @@ public:
     const std::vector<std::string>& Prints() const { return m_prints; }      // entry 1
     const std::vector<std::string>& AltPrints() const { return m_altPrints; }  // entry 2
     std::string AllPrints() const;  // entry 1 and 2 interleaved, in order
-    const std::vector<std::string>& AllPrintList() const { return m_allPrints; }  // the same, print by print
+    const std::vector<std::string>& PrintsInOrder() const { return m_allPrints; }  // the same, print by print
     bool Printed(const std::string& text) const;  // any entry-1 or entry-2 print equal to text
     void ClearPrints();
 

@@ -14,6 +14,10 @@ namespace hx::platform {
 // ".so". Returns null on failure.
 void* LoadLibrary(const char* name);
 void* FindExport(void* library, const char* name);
+// Why the last LoadLibrary or FindExport of this thread failed, in the
+// loader's own words (dlerror, or GetLastError's message and number), into
+// out; "" when the loader gives no reason.
+void LastLoadError(char* out, std::size_t size);
 
 // Address space: reserve with no access, commit read/write, give pages back.
 void* ReserveAddressSpace(std::size_t bytes);

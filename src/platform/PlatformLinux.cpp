@@ -6,6 +6,7 @@
 #include <time.h>
 #include <unistd.h>
 
+#include <cstdio>
 #include <cstring>
 #include <string>
 
@@ -23,6 +24,12 @@ void* LoadLibrary(const char* name) {
 void* FindExport(void* library, const char* name) {
     if (!library || !name) return nullptr;
     return dlsym(library, name);
+}
+
+void LastLoadError(char* out, std::size_t size) {
+    if (!out || size == 0) return;
+    const char* reason = dlerror();
+    std::snprintf(out, size, "%s", reason ? reason : "");
 }
 
 void* ReserveAddressSpace(std::size_t bytes) {

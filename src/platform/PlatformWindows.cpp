@@ -2,6 +2,8 @@
 
 #define WIN32_LEAN_AND_MEAN
 #include <windows.h>
+
+#include <cstdio>
 // windows.h names its own LoadLibrary macro; ours is the function below.
 #undef LoadLibrary
 
@@ -14,6 +16,19 @@ void* LoadLibrary(const char* name) {
 void* FindExport(void* library, const char* name) {
     if (!library || !name) return nullptr;
     return reinterpret_cast<void*>(::GetProcAddress(static_cast<HMODULE>(library), name));
+}
+
+void LastLoadError(char* out, std::size_t size) {
+    if (!out || size == 0) return;
+    const DWORD code = ::GetLastError();
+    out[0] = '\0';
+    if (code == 0) return;
+    char text[256] = "";
+    DWORD length = ::FormatMessageA(FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS, nullptr, code, 0, text,
+                                    sizeof text, nullptr);
+    while (length > 0 && (text[length - 1] == '\n' || text[length - 1] == '\r' || text[length - 1] == ' '))
+        text[--length] = '\0';
+    std::snprintf(out, size, "%s (error %lu)", text, static_cast<unsigned long>(code));
 }
 
 void* ReserveAddressSpace(std::size_t bytes) {

@@ -124,7 +124,8 @@ TEST_F(HostileFiles, BrokenMusicCannotPlayAndTheTrackPlayingGoesOn) {
         client->PlayMusic(stem.c_str(), false);
         EXPECT_LT(PeakResidentMiB() - before, kMemoryMarginMiB) << file.what;
         if (fs::is_directory(GamePath(file.relative)))  // the host counts no directory as a file
-            EXPECT_EQ(host.Prints(), (std::vector<std::string>{"cannot find any music matching sound/music/" + stem + "\n"}));
+            EXPECT_EQ(host.Prints(), (std::vector<std::string>{"cannot find any music matching sound/music/" + stem +
+                                                               " (tried sound/music/" + stem + ".flac, .mp3, .wav)\n"}));
         else
             EXPECT_EQ(host.Prints(), (std::vector<std::string>{"Couldn't play " + GamePath(file.relative) + "\n"}))
                 << file.what;

@@ -177,7 +177,8 @@ TEST_F(Limits, AMusicNameOfFiveThousandCharacters) {
     // Directly: the base path is cut to 259 characters.
     const std::string base = ("sound/music/" + name).substr(0, 259);
     client->PlayMusic(name.c_str(), true);
-    EXPECT_EQ(host.Prints(), (std::vector<std::string>{"cannot find any music matching " + base + "\n"}));
+    EXPECT_EQ(host.Prints(),
+              (std::vector<std::string>{"cannot find any music matching " + base + " (tried " + base + ", .mp3, .wav)\n"}));
 
     // From the server: a client would read 2047 characters of the name and
     // take the next one for the loop byte, so the server refuses to send it.

@@ -27,6 +27,10 @@ TEST(HxhostArguments, BadCommandLinesAreRefusedWithAMessage) {
         {{"play", "--game", scratch + "/no-such-game"}, "game directory " + scratch + "/no-such-game not found"},
         {{"check", "--game", scratch + "/no-such-game"}, "not found"},
         {{"play", "--game", scratch, "--scene", scratch + "/none.txt"}, "scene " + scratch + "/none.txt not found"},
+        {{"play", "--game", scratch, "--scene", scratch}, "scene " + scratch + " is a directory"},
+        {{"help", "frob"}, "no help on frob; topics are play and check"},
+        {{"help", "play", "check"}, "help takes one topic"},
+        {{"--version", "extra"}, "--version takes no arguments"},
         // OpenAL's configuration would cut this path at the "#" and write elsewhere.
         {{"play", "--realtime", "--game", scratch, "--scene", scratch + "/scene.txt", "--out", scratch + "/a#b.wav"},
          "the WAV path may not hold \"#\""},
@@ -95,23 +99,23 @@ TEST(HxhostArguments, SceneProblemsAreListedWithTheirStep) {
         {"\"scene\" { \"listener\" { \"forward\" \"0 0 0\" } \"timeline\" { "
          "\"play\" { \"sond\" \"x\" \"origin\" \"0 0 0\" } \"listener\" { \"forward\" \"0 0 0\" } "
          "\"sphere\" { \"origin\" \"0 0 0\" \"radius\" \"4\" \"widht\" \"3\" } } }\n",
-         {"listener: \"forward\" is the zero vector",
+         {"listener (line 1): \"forward\" is the zero vector",
           "timeline/play (step 1, line 1): unknown key \"sond\"; play takes at, sound, origin, entity, side, local, volume, pitch",
           "timeline/listener (step 2, line 1): \"forward\" is the zero vector",
           "timeline/sphere (step 3, line 1): unknown key \"widht\""}},
         {"\"scene\" { \"durration\" \"5\" \"camera\" { \"veiw\" \"top\" } \"timeline\" { \"wait\" \"1\" } }\n",
-         {"scene: unknown key \"durration\"; a scene takes title, duration,", "camera: unknown key \"veiw\""}},
-        {"\"scene\" { \"duration\" \"0\" \"timeline\" { \"wait\" \"1\" } }\n", {"scene: \"duration\" must be above 0"}},
+         {"scene (line 1): unknown key \"durration\"; a scene takes title, duration,", "camera (line 1): unknown key \"veiw\""}},
+        {"\"scene\" { \"duration\" \"0\" \"timeline\" { \"wait\" \"1\" } }\n", {"scene (line 1): \"duration\" must be above 0"}},
         // Steps and parse errors say their line.
         {"\"scene\"\n{\n    \"timeline\"\n    {\n        \"wait\" { \"for\" \"1\" \"x\" }\n\n        \"dance\" { }\n    }\n}\n",
          {"line 5: RecursiveLoadFromBuffer:", "timeline/dance (step 2, line 7): unknown step"}},
-        {"\"scene\" { \"duration\" \"-2\" \"timeline\" { \"wait\" \"1\" } }\n", {"scene: \"duration\" must be above 0"}},
+        {"\"scene\" { \"duration\" \"-2\" \"timeline\" { \"wait\" \"1\" } }\n", {"scene (line 1): \"duration\" must be above 0"}},
         {"\"scene\" { \"duration\" \"abc\" \"timeline\" { \"wait\" \"1\" } }\n",
-         {"scene: \"duration\" is not a number: \"abc\""}},
+         {"scene (line 1): \"duration\" is not a number: \"abc\""}},
         // Found by fuzz_scenes: whole numbers beyond an int were converted all the same (undefined).
         {"\"scene\" { \"picture\" { \"width\" \"3e9\" } \"timeline\" { \"entity\" { \"entity\" \"1e20\" "
          "\"origin\" \"0 0 0\" } \"sphere\" { \"origin\" \"0 0 0\" \"slices\" \"-2147483649\" } } }\n",
-         {"picture: \"width\" is out of range: ", "timeline/entity (step 1, line 1): \"entity\" is out of range: ",
+         {"picture (line 1): \"width\" is out of range: ", "timeline/entity (step 1, line 1): \"entity\" is out of range: ",
           "timeline/sphere (step 2, line 1): \"slices\" is out of range: \"-2147483649\""}},
     };
     for (const Case& c : cases) {

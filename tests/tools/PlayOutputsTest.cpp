@@ -113,6 +113,21 @@ TEST(HxhostPlayOutputs, AWriteFailureStopsTheRunWithOneMessage) {
         EXPECT_NE(r.out.find("stopped             the audio could not be written after "), std::string::npos)
             << r.out;
         EXPECT_EQ(r.out.find("after 61 of 61"), std::string::npos) << r.out;
+        // The WAV says what it holds: its sizes are those of its whole frames.
+        const std::string kept = "; the WAV keeps the ";
+        ASSERT_NE(r.err.find(kept), std::string::npos) << r.err;
+        EXPECT_NE(r.err.find(" s written, its header saying so\n"), std::string::npos) << r.err;
+        hxtool::WavData wav;
+        ASSERT_EQ(hxtool::ReadWav(game + "/out.wav", wav), "") << path;
+        EXPECT_TRUE(wav.sizesFilledIn) << path;
+        EXPECT_GT(wav.Frames(), 0u) << path;
+        EXPECT_NEAR(wav.Seconds(), std::atof(r.err.c_str() + r.err.find(kept) + kept.size()), 0.006) << r.err;
+        std::ifstream file(game + "/out.wav", std::ios::binary);
+        std::vector<unsigned char> bytes((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
+        ASSERT_GT(bytes.size(), 8u);
+        EXPECT_EQ(bytes[4] | bytes[5] << 8 | bytes[6] << 16 | static_cast<std::size_t>(bytes[7]) << 24,
+                  bytes.size() - 8)
+            << path << ": the RIFF size is the file's";
     }
 }
 

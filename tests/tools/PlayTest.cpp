@@ -124,3 +124,29 @@ TEST(HxhostPlay, MissingScriptsSoundsAndMusicAreProblemsOfTheRun) {
 }
 
 }  // namespace
+
+namespace {
+
+// The summary's console log shows each of the library's prints on a line of
+// its own (a print need not end its line), and says once what GLEW's code 4
+// means: without a display, GLEW finds no X display, and the overlay works.
+TEST(HxhostPlay, TheConsoleLogShowsEachPrintOnItsOwnLineAndExplainsGlewWithoutADisplay) {
+    const std::string game = hxtest::ScratchDir("hxhost_play_console");
+    hxtest::WriteToneGame(game);
+    hxtest::WriteFile(game + "/scene.txt", R"("scene" { "timeline" { "music" { "name" "gone.ogg" } } })");
+    auto r = hxtest::RunProgram({"env", "-u", "DISPLAY", hxtest::HxhostPath(), "play", "--game", game, "--quiet"});
+    const std::size_t log = r.out.find("\nhost console log:\n");
+    ASSERT_NE(log, std::string::npos) << r.out;
+    const std::string console = r.out.substr(log);
+    EXPECT_NE(console.find("\n  CSoundSystemClient::HUD_Init\n  glewInit() err = 4\n"), std::string::npos) << console;
+    const std::string explained = "  (hxhost: glewInit() err = 4 is GLEW finding no X display";
+    EXPECT_EQ(console.find(explained), console.rfind(explained)) << console;
+    EXPECT_NE(console.find(explained), std::string::npos) << console;
+    // The music name as written, and the names looked for.
+    EXPECT_NE(console.find("\n  cannot find any music matching sound/music/gone.ogg (tried sound/music/gone.flac, "
+                           ".mp3, .wav)\n"),
+              std::string::npos)
+        << console;
+}
+
+}  // namespace

@@ -5,6 +5,7 @@
 
 #include <cstdint>
 #include <cstring>
+#include <filesystem>
 #include <fstream>
 #include <vector>
 
@@ -160,6 +161,49 @@ TEST(HxhostWav, TheWriterLeavesOpenEndedSizesUntilItClosesAndTheFileReadsBack) {
     EXPECT_EQ(riff[0] | (riff[1] << 8) | (riff[2] << 16) | (std::uint32_t(riff[3]) << 24), size - 8);
     // It writes only regular files.
     EXPECT_NE(writer.Open(hxtest::ScratchDir("hxhost_wav_writer_dir"), 2, 44100), "");
+}
+
+}  // namespace
+
+namespace {
+
+// After a failed write: a file with its frames after a header that claims
+// more (or never got its sizes) is cut to its whole frames and its sizes
+// made true; one whose header is not all there is removed.
+TEST(HxhostWav, AfterAFailedWriteTheHeaderIsMadeTrueOrTheFileRemoved) {
+    const std::string dir = hxtest::ScratchDir("wav_kept");
+    std::vector<float> samples(2 * 1000, 0.25f);
+    struct Case {
+        const char* name;
+        bool sizesFilledIn;
+        std::size_t cutBytes;  // taken off the file's end after writing
+        std::size_t framesKept;  // 0: removed
+    } cases[] = {
+        {"open-ended sizes, a partial frame at the end", false, 5, 999},
+        {"sizes claiming more than was written", true, 8 * 400, 600},
+        {"header cut inside the format chunk", false, 8 * 1000 + 8 + 40, 0},
+    };
+    for (const Case& c : cases) {
+        const std::string path = dir + "/" + std::to_string(&c - cases) + ".wav";
+        WriteFloatWav(path, samples, c.sizesFilledIn);
+        std::filesystem::resize_file(path, std::filesystem::file_size(path) - c.cutBytes);
+        const std::string said = hxtool::KeepWhatWasWritten(path);
+        hxtool::WavData wav;
+        if (c.framesKept == 0) {
+            EXPECT_NE(said.find("its header could not be made true (its header is incomplete), so it is removed"),
+                      std::string::npos)
+                << c.name << ": " << said;
+            EXPECT_FALSE(std::filesystem::exists(path)) << c.name;
+            continue;
+        }
+        EXPECT_NE(said.find("; the WAV keeps the "), std::string::npos) << c.name << ": " << said;
+        ASSERT_EQ(hxtool::ReadWav(path, wav), "") << c.name;
+        EXPECT_TRUE(wav.sizesFilledIn) << c.name;
+        EXPECT_EQ(wav.Frames(), c.framesKept) << c.name;
+        EXPECT_FLOAT_EQ(wav.Sample(c.framesKept - 1, 1), 0.25f) << c.name;
+        EXPECT_EQ(std::filesystem::file_size(path), 12 + 8 + 40 + 8 + 8 * c.framesKept)
+            << c.name << ": cut to its whole frames";
+    }
 }
 
 }  // namespace

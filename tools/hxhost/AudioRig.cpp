@@ -71,12 +71,22 @@ public:
         m_pacer.Start();
     }
     std::string EndFrame(int frame, int framesPerSecond, const std::vector<hx::audio::ProbedSource>&) override {
-        if (loopback::OutputDisconnected()) return "cannot write " + m_wavPath + ": OpenAL's wave writer stopped";
+        if (loopback::OutputDisconnected()) {
+            m_stopped = true;
+            return "cannot write " + m_wavPath + ": OpenAL's wave writer stopped";
+        }
         m_worstLag = std::max(m_worstLag, m_pacer.Wait(frame, framesPerSecond));
         return "";
     }
     std::string Finish() override {
         m_config.reset();
+        // The writer's header may claim what never reached the file.
+        if (m_stopped) {
+            const std::string kept = hxtool::KeepWhatWasWritten(m_wavPath);
+            std::error_code ec;
+            if (std::filesystem::exists(m_wavPath, ec)) hxtool::PlainFloatFormat(m_wavPath);
+            return kept;
+        }
         return hxtool::PlainFloatFormat(m_wavPath);
     }
     double SceneOffset() const override { return m_offset; }
@@ -84,6 +94,7 @@ public:
 private:
     std::unique_ptr<OpenAlConfig> m_config;
     std::string m_wavPath;
+    bool m_stopped = false;
     double m_offset = -1;
     Pacer m_pacer;
 };

@@ -56,7 +56,8 @@ public:
     // the run.
     virtual std::string EndFrame(int frame, int framesPerSecond,
                                  const std::vector<hx::audio::ProbedSource>& sources) = 0;
-    // After the library has gone (so the device is closed). Empty on success.
+    // After the library has gone (so the device is closed). Empty on success;
+    // after a write failure, what became of the WAV ("; ...", to append).
     virtual std::string Finish() { return ""; }
 
     // Seconds of audio in the WAV before the first frame (-1: not known).

@@ -39,7 +39,7 @@ namespace fs = std::filesystem;
 // transcript: a message printed many times in a row (the library prints some
 // without a newline, one per failure) is shown once, with its count.
 std::vector<std::string> ConsoleLines(std::size_t& stringSpaceFull) {
-    const std::vector<std::string>& prints = hxsim::HostSimulator::Get().AllPrintList();
+    const std::vector<std::string>& prints = hxsim::HostSimulator::Get().PrintsInOrder();
     std::string text;
     stringSpaceFull = 0;
     for (std::size_t i = 0; i < prints.size();) {

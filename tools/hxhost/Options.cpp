@@ -52,10 +52,17 @@ const char* const kPlayUsage =
     "  --live            play on the sound card, in real time (no WAV)\n"
     "  --quiet           no progress lines\n"
     "\n"
-    "Outputs must be new files or regular files, which are replaced. Exit status:\n"
-    "0 done; 1 a problem while playing (a sound not registered, music not started,\n"
-    "an added script missing, an output not written); 2 bad arguments, scene or\n"
-    "output path; 130 stopped by Ctrl-C or SIGTERM (the WAV holds what was rendered).\n";
+    "Outputs must be new files or regular files, which are replaced. When writing\n"
+    "the WAV fails (a full disk, a file-size limit) the run stops and the WAV keeps\n"
+    "what was written, its header made to say so; when even that fails, the WAV is\n"
+    "removed. The message says which.\n"
+    "\n"
+    "Exit status: 0 done; 1 a problem of the run, listed in the summary (a sound\n"
+    "not registered, refused for want of a voice, muted by its team or starting no\n"
+    "voice; a clip that did not load; music not started; a step after the scene's\n"
+    "end; an added script missing; an output not written); 2 bad arguments, scene\n"
+    "or output path; 130 stopped by Ctrl-C or SIGTERM (the WAV holds what was\n"
+    "rendered).\n";
 
 const char* const kCheckUsage =
     "usage: hxhost check [--game DIR] [--script PATH]... [--json] [--problems-only]\n"

@@ -3,6 +3,7 @@
 // overlay.
 #include <GL/gl.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cmath>
 #include <csignal>
@@ -46,6 +47,20 @@ std::string Absolute(const std::string& path) {
     std::error_code ec;
     fs::path p = fs::absolute(PathOf(path), ec);
     return ec ? path : TextOf(p.lexically_normal());
+}
+
+// Clips the library could not load, as its console reported them.
+std::vector<std::string> FailedClips(const std::string& consoleLog) {
+    std::vector<std::string> problems;
+    const std::string tag = "Failed to load: ";
+    for (std::size_t p = consoleLog.find(tag); p != std::string::npos; p = consoleLog.find(tag, p + 1)) {
+        const std::size_t end = consoleLog.find('\n', p);
+        const std::string path =
+            consoleLog.substr(p + tag.size(), end == std::string::npos ? std::string::npos : end - p - tag.size());
+        const std::string problem = "clips: " + path + " did not load (see the console log)";
+        if (std::find(problems.begin(), problems.end(), problem) == problems.end()) problems.push_back(problem);
+    }
+    return problems;
 }
 
 // Music tracks, as the client reported them.
@@ -154,9 +169,17 @@ int Plan(const PlayOptions& options, RunPlan& plan) {
     }
     plan.gameName = TextOf(PathOf(Absolute(options.game)).filename());
     plan.scenePath = options.scene.empty() ? TextOf(PathOf(options.game) / "scene.txt") : options.scene;
-    if (!fs::is_regular_file(PathOf(plan.scenePath), ec)) {
+    if (fs::is_directory(PathOf(plan.scenePath), ec)) {
+        std::fprintf(stderr, "hxhost: scene %s is a directory, not a scene file\n", plan.scenePath.c_str());
+        return 2;
+    }
+    if (!fs::exists(PathOf(plan.scenePath), ec)) {
         std::fprintf(stderr, "hxhost: scene %s not found%s\n", plan.scenePath.c_str(),
                      options.scene.empty() ? " (give one with --scene FILE)" : "");
+        return 2;
+    }
+    if (!fs::is_regular_file(PathOf(plan.scenePath), ec)) {
+        std::fprintf(stderr, "hxhost: scene %s is not a regular file\n", plan.scenePath.c_str());
         return 2;
     }
     if (std::string errors = LoadScene(plan.scenePath, plan.scene); !errors.empty()) {
@@ -257,6 +280,7 @@ struct FrameLoop {
     Progress& progress;
     Picture& picture;
     std::vector<std::string>& problems;
+    bool mixesAtFrameEnds;  // rendered: audio is mixed only as each frame ends
 
     FramesPlayed Run() {
         FramesPlayed r;
@@ -277,7 +301,15 @@ struct FrameLoop {
                                        "\" did not start (see the console log)");
             if (gl) DrawFrame(scene, player, overlay, *gl, t, frame == pictureFrame, picture);
             sources = hx::audio::ProbeSources();
+            const int startedBefore = voices.Started();
             voices.Frame(t, sources);
+            // Plays of this frame the library took, none of which started a
+            // voice. Only where nothing mixes between frames: in real time a
+            // clip shorter than a mixing period may end before it is seen.
+            if (mixesAtFrameEnds && voices.Started() == startedBefore)
+                for (const Step* play : player.PlaysRun())
+                    player.AddProblem(play->where + ": the sound \"" + std::get<PlayStep>(play->action).sound +
+                                      "\" started no voice (see the console log)");
             r.writeError = audio.EndFrame(frame, kFramesPerSecond, sources);
             r.played = frame + 1;
             progress.Show(frame, t, voices.Current());
@@ -295,6 +327,7 @@ struct FrameLoop {
 // What the host saw, read before the library goes.
 void ReadHost(const hxsim::HostSimulator& host, PlaySummary& summary) {
     summary.consoleLog = host.AllPrints();
+    summary.consolePrints = host.PrintsInOrder();
     for (const auto& m : host.SentMessages()) ++summary.messagesByName[m.name.empty() ? "?" : m.name];
     summary.messages = host.SentMessages().size();
     summary.bytes = host.BytesSent();
@@ -364,7 +397,8 @@ int RunPlay(const PlayOptions& options) {
     Progress progress(options.quiet, scene.duration, frames);
     Picture picture;
     const FramesPlayed run =
-        FrameLoop{scene, frames, player, *audio, *session.Overlay(), gl.get(), voices, progress, picture, problems}
+        FrameLoop{scene,    frames,   player,  *audio,   *session.Overlay(),
+                  gl.get(), voices, progress, picture, problems, plan.audioPath == AudioPath::Rendered}
             .Run();
 
     PlaySummary summary;
@@ -373,7 +407,8 @@ int RunPlay(const PlayOptions& options) {
     // completes the wave writer's header (rendered WAVs are hxhost's own).
     session.Stop();
     std::string writeError = run.writeError;
-    if (std::string e = audio->Finish(); !e.empty() && writeError.empty()) writeError = e;
+    // After a write failure, Finish says what became of the WAV.
+    if (std::string e = audio->Finish(); !e.empty()) writeError = writeError.empty() ? e : writeError + e;
     const std::string backend = gl ? gl->Backend() : "";
     gl.reset();
 
@@ -402,8 +437,13 @@ int RunPlay(const PlayOptions& options) {
     if (!plan.outputs.wav.empty() && writeError.empty() &&
         !DescribeAudio(plan.outputs, audio->SceneOffset(), player.StepTimes(), plan.title, summary.audio, problems))
         status = 1;
+    problems.insert(problems.end(), scene.runProblems.begin(), scene.runProblems.end());
+    const std::vector<std::string> clips = FailedClips(summary.consoleLog);
+    problems.insert(problems.end(), clips.begin(), clips.end());
     problems.insert(problems.end(), player.Problems().begin(), player.Problems().end());
     summary.problems = problems;
+    summary.warnings = scene.warnings;
+    summary.warnings.insert(summary.warnings.end(), player.Warnings().begin(), player.Warnings().end());
     PrintSummary(summary);
     if (g_stopSignal) return kInterruptedExit;
     if (status == 0 && !problems.empty()) status = 1;

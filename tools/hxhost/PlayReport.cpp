@@ -56,6 +56,8 @@ void Progress::Show(int frame, double t, int voices, bool force) {
     std::fflush(stderr);
 }
 
+const char* const kGlewNoDisplayPrint = "glewInit() err = 4\n";
+
 std::string Db(double level) {
     char text[32];
     if (level <= 1e-9) return "silent";
@@ -100,14 +102,26 @@ void PrintSummary(const PlaySummary& s) {
         std::printf("  problems            %zu\n", s.problems.size());
         for (const std::string& p : s.problems) std::printf("    %s\n", p.c_str());
     }
-    // The log as printed, without its empty lines.
-    std::printf("\nhost console log:\n");
-    for (std::size_t p = 0; p < s.consoleLog.size();) {
-        std::size_t end = s.consoleLog.find('\n', p);
-        if (end == std::string::npos) end = s.consoleLog.size();
-        if (end > p) std::printf("  %s\n", s.consoleLog.substr(p, end - p).c_str());
-        p = end + 1;
+    if (!s.warnings.empty()) {
+        std::printf("  warnings            %zu\n", s.warnings.size());
+        for (const std::string& w : s.warnings) std::printf("    %s\n", w.c_str());
     }
+    // Each print on a line of its own (a print need not end its line), its
+    // own lines split, empty lines left out. The prints stay as they came.
+    std::printf("\nhost console log:\n");
+    bool glewWithoutDisplay = false;
+    for (const std::string& print : s.consolePrints) {
+        if (print == kGlewNoDisplayPrint) glewWithoutDisplay = true;
+        for (std::size_t p = 0; p < print.size();) {
+            std::size_t end = print.find('\n', p);
+            if (end == std::string::npos) end = print.size();
+            if (end > p) std::printf("  %s\n", print.substr(p, end - p).c_str());
+            p = end + 1;
+        }
+    }
+    if (glewWithoutDisplay)
+        std::printf("  (hxhost: glewInit() err = 4 is GLEW finding no X display, as with the offscreen context "
+                    "hxhost draws in; the overlay needs nothing GLEW loads and draws all the same)\n");
 }
 
 }  // namespace hxhost

@@ -69,7 +69,9 @@ struct PlaySummary {
     std::string picture;  // where it went, or why not
     std::string stopped;  // why the run ended early ("" when it ran to the end)
     std::vector<std::string> problems;
-    std::string consoleLog;
+    std::vector<std::string> warnings;  // what the library reads otherwise than the scene says
+    std::string consoleLog;                  // the prints as the host received them
+    std::vector<std::string> consolePrints;  // the same, one print each
 };
 
 void PrintSummary(const PlaySummary& s);

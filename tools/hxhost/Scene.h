@@ -69,6 +69,7 @@ struct StopStep {
 struct EntityStep {
     int entity = 0;
     Vec3 origin;
+    std::optional<int> team;  // the record's integer that mutes attached voices unless it is the local player's
 };
 // Moves an entity or the listener over time.
 struct MoveStep {
@@ -139,10 +140,12 @@ struct Scene {
     Camera camera;
     std::vector<std::string> scripts;  // added scripts, given to both sides
     std::vector<Step> steps;           // in order of their times
+    std::vector<std::string> warnings;     // what the library will read otherwise than written
+    std::vector<std::string> runProblems;  // what the scene asks for and will not happen
 };
 
 // Reads a scene file with the key-values parser. Empty on success; otherwise
-// every problem found, one a line.
+// every error found, one a line (the scene cannot be played).
 std::string LoadScene(const std::string& path, Scene& scene);
 
 }  // namespace hxhost

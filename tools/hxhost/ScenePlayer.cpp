@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "sound/client/ClientLimits.h"
+
 namespace hxhost {
 namespace {
 
@@ -31,12 +33,24 @@ struct ScenePlayer::Apply {
         ++p.m_playRequests;
         const Vec3 at = s.origin ? *s.origin : (s.entity ? p.PositionOf(s.entity) : p.m_listener);
         ISoundSystem& side = s.client ? p.m_client : p.m_server;
-        p.CheckRegistered(step, side, s.sound);
-        if (s.localVariant) p.m_client.UseLocalVariant();
+        const bool registered = p.CheckRegistered(step, side, s.sound);
+        if (s.localVariant) {
+            p.m_client.UseLocalVariant();
+            p.m_localVariantFrom = step.where;
+        } else if (registered && !p.m_localVariantFrom.empty()) {
+            p.AddWarning(step.where + ": prefers the local variant: the \"local\" of " + p.m_localVariantFrom +
+                         " holds until the client's next PlaySound of a registered name");
+        }
+        const std::size_t printsBefore = p.m_host.AltPrints().size();
         if (s.overrides)
             p.m_client.PlaySoundWithOverrides(s.sound.c_str(), at.x, at.y, at.z, s.volume, s.pitch, s.entity);
         else
             side.PlaySound(s.sound.c_str(), at.x, at.y, at.z, s.entity, false);
+        // The server's play reaches the client when the host delivers it.
+        p.m_host.Pump();
+        if (registered && p.CheckPlayed(step, s, printsBefore)) p.m_playsRun.push_back(&step);
+        // Only the client's own PlaySound ends the preference.
+        if (registered && s.client && !s.overrides) p.m_localVariantFrom.clear();
     }
     void operator()(const StopStep& s) const {
         ++p.m_stopRequests;
@@ -44,7 +58,13 @@ struct ScenePlayer::Apply {
         p.CheckRegistered(step, side, s.sound);
         side.StopSound(s.sound.c_str(), s.entity);
     }
-    void operator()(const EntityStep& s) const { p.Place(s.entity, s.origin); }
+    void operator()(const EntityStep& s) const {
+        p.Place(s.entity, s.origin);
+        if (s.team) {
+            p.m_teams[s.entity] = *s.team;
+            p.m_host.SetEntityCompareValue(s.entity, *s.team);
+        }
+    }
     void operator()(const ListenerStep& s) const {
         if (s.origin) p.Place(kLocalPlayer, *s.origin);
         if (s.forward) p.m_forward = *s.forward;
@@ -113,10 +133,40 @@ void ScenePlayer::Place(int entity, Vec3 p) {
     m_host.SetEntityOrigin(entity, p.x, p.y, p.z);
 }
 
-void ScenePlayer::CheckRegistered(const Step& step, ISoundSystem& side, const std::string& sound) {
-    if (side.GetSoundIndex(sound.c_str()) != SOUND_INDEX_INVALID) return;
-    const std::string problem = step.where + ": the sound \"" + sound + "\" is not registered";
+bool ScenePlayer::CheckRegistered(const Step& step, ISoundSystem& side, const std::string& sound) {
+    if (side.GetSoundIndex(sound.c_str()) != SOUND_INDEX_INVALID) return true;
+    AddProblem(step.where + ": the sound \"" + sound + "\" is not registered");
+    return false;
+}
+
+void ScenePlayer::AddWarning(const std::string& warning) {
+    if (std::find(m_warnings.begin(), m_warnings.end(), warning) == m_warnings.end()) m_warnings.push_back(warning);
+}
+
+void ScenePlayer::AddProblem(const std::string& problem) {
     if (std::find(m_problems.begin(), m_problems.end(), problem) == m_problems.end()) m_problems.push_back(problem);
+}
+
+int ScenePlayer::TeamOf(int entity) const {
+    auto it = m_teams.find(entity);
+    return it == m_teams.end() ? 0 : it->second;
+}
+
+bool ScenePlayer::CheckPlayed(const Step& step, const PlayStep& play, std::size_t altPrintsBefore) {
+    const auto& prints = m_host.AltPrints();
+    for (std::size_t i = altPrintsBefore; i < prints.size(); ++i)
+        if (prints[i].rfind(kVoicesBusyPrint, 0) == 0) {
+            AddProblem(step.where + ": the sound \"" + play.sound + "\" was refused: all " +
+                       std::to_string(hx::kVoiceCount) + " voices were busy");
+            return false;
+        }
+    // The library keeps an entity's voice silent while the integer of the
+    // entity's record differs from the local player's.
+    if (play.entity > 0 && play.entity != kLocalPlayer && TeamOf(play.entity) != TeamOf(kLocalPlayer))
+        AddProblem(step.where + ": the sound \"" + play.sound + "\" on entity " + std::to_string(play.entity) +
+                   " is muted: its team " + std::to_string(TeamOf(play.entity)) + " is not the local player's (" +
+                   std::to_string(TeamOf(kLocalPlayer)) + ")");
+    return true;
 }
 
 void ScenePlayer::RunOngoing(double t) {
@@ -143,6 +193,7 @@ void ScenePlayer::RunOngoing(double t) {
 void ScenePlayer::Frame(double t) {
     m_host.SetTime(static_cast<float>(t));
     m_musicStarted.clear();
+    m_playsRun.clear();
     for (; m_nextStep < m_scene.steps.size() && m_scene.steps[m_nextStep].at <= t + 1e-9; ++m_nextStep) {
         const Step& step = m_scene.steps[m_nextStep];
         if (m_stepTimes.empty() || m_stepTimes.back() != step.at) m_stepTimes.push_back(step.at);

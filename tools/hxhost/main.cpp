@@ -38,17 +38,23 @@ int Run(int argc, char** argv) {
         return 2;
     }
     const std::string command = argv[1];
-    if (command == "--help" || command == "-h" || command == "help") {
-        const std::string topic = command == "help" && argc > 2 ? argv[2] : "";
+    std::string error;
+    const bool help = command == "--help" || command == "-h" || command == "help";
+    const std::string topic = command == "help" && argc > 2 ? argv[2] : "";
+    if (help && argc <= (command == "help" ? 3 : 2) && (topic.empty() || topic == "play" || topic == "check")) {
         std::fputs(topic == "play" ? kPlayUsage : topic == "check" ? kCheckUsage : kUsage, stdout);
         return 0;
     }
-    if (command == "--version") {
+    if (command == "--version" && argc == 2) {
         std::printf("hxhost %s\n", HX_VERSION);
         return 0;
     }
-    std::string error;
-    if (command == "play") {
+    if (help) {
+        error = topic.empty() || argc > 3 ? "help takes one topic, play or check"
+                                          : "no help on " + topic + "; topics are play and check";
+    } else if (command == "--version") {
+        error = "--version takes no arguments";
+    } else if (command == "play") {
         PlayOptions options;
         switch (ParsePlayOptions(argc, argv, options, error)) {
             case ParseResult::Run: return RunPlay(options);

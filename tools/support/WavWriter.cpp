@@ -5,6 +5,7 @@
 #include <cerrno>
 #include <cstdint>
 #include <cstring>
+#include <algorithm>
 #include <vector>
 
 #include "LittleEndian.h"
@@ -45,7 +46,78 @@ std::vector<unsigned char> Header(int channels, int rate) {
     return b;
 }
 
+std::uint32_t Get32(const unsigned char* b) {
+    return static_cast<std::uint32_t>(b[0]) | static_cast<std::uint32_t>(b[1]) << 8 |
+           static_cast<std::uint32_t>(b[2]) << 16 | static_cast<std::uint32_t>(b[3]) << 24;
+}
+
+bool Patch32(std::FILE* f, long at, std::uint32_t value) {
+    const unsigned char b[4] = {static_cast<unsigned char>(value), static_cast<unsigned char>(value >> 8),
+                                static_cast<unsigned char>(value >> 16), static_cast<unsigned char>(value >> 24)};
+    return std::fseek(f, at, SEEK_SET) == 0 && std::fwrite(b, 1, 4, f) == 4;
+}
+
 }  // namespace
+
+std::string MakeWavSizesTrue(const std::string& path, double& seconds) {
+    seconds = 0;
+    std::FILE* f = std::fopen(path.c_str(), "r+b");
+    if (!f) return std::string("cannot open it: ") + std::strerror(errno);
+    struct stat st {};
+    std::string error;
+    const auto fail = [&](const std::string& why) {
+        if (error.empty()) error = why;
+    };
+    if (fstat(fileno(f), &st) != 0) fail(std::strerror(errno));
+    const auto fileSize = static_cast<std::uint64_t>(st.st_size);
+    // The chunks up to the data chunk; only its length is in doubt.
+    std::vector<unsigned char> head(4096);
+    head.resize(std::fread(head.data(), 1, head.size(), f));
+    std::size_t pos = 12, dataAt = 0;
+    std::uint32_t blockAlign = 0, rate = 0;
+    long factFramesAt = -1;
+    if (head.size() < 12 || std::memcmp(head.data(), "RIFF", 4) != 0) fail("it has no RIFF header");
+    while (error.empty() && pos + 8 <= head.size() && !dataAt) {
+        const unsigned char* chunk = head.data() + pos;
+        if (std::memcmp(chunk, "fmt ", 4) == 0 && pos + 8 + 16 <= head.size()) {
+            rate = Get32(chunk + 8 + 4);
+            blockAlign = static_cast<std::uint32_t>(chunk[8 + 12] | chunk[8 + 13] << 8);
+        } else if (std::memcmp(chunk, "fact", 4) == 0) {
+            factFramesAt = static_cast<long>(pos + 8);
+        } else if (std::memcmp(chunk, "data", 4) == 0) {
+            dataAt = pos + 8;
+            break;
+        }
+        pos += 8 + Get32(chunk + 4) + (Get32(chunk + 4) & 1);
+    }
+    if (error.empty() && (!dataAt || blockAlign == 0 || dataAt > fileSize)) fail("its header is incomplete");
+    if (error.empty()) {
+        const std::uint64_t whole = (fileSize - dataAt) / blockAlign * blockAlign;
+        const std::uint64_t data = std::min<std::uint64_t>(whole, 0xFFFFFFFFull - dataAt);
+        if (std::fflush(f) != 0 || ftruncate(fileno(f), static_cast<off_t>(dataAt + data)) != 0 ||
+            !Patch32(f, 4, static_cast<std::uint32_t>(dataAt + data - 8)) ||
+            !Patch32(f, static_cast<long>(dataAt - 4), static_cast<std::uint32_t>(data)) ||
+            (factFramesAt >= 0 && !Patch32(f, factFramesAt, static_cast<std::uint32_t>(data / blockAlign))) ||
+            std::fflush(f) != 0)
+            fail(std::strerror(errno));
+        else if (rate)
+            seconds = static_cast<double>(data / blockAlign) / rate;
+    }
+    if (std::fclose(f) != 0) fail(std::strerror(errno));
+    return error;
+}
+
+std::string KeepWhatWasWritten(const std::string& path) {
+    double seconds = 0;
+    const std::string error = MakeWavSizesTrue(path, seconds);
+    if (error.empty()) {
+        char kept[96];
+        std::snprintf(kept, sizeof kept, "; the WAV keeps the %.2f s written, its header saying so", seconds);
+        return kept;
+    }
+    return std::remove(path.c_str()) == 0 ? "; its header could not be made true (" + error + "), so it is removed"
+                                          : "; its header could not be made true (" + error + ") nor the file removed";
+}
 
 std::string PlainFloatFormat(const std::string& path) {
     std::FILE* f = std::fopen(path.c_str(), "r+b");
@@ -73,7 +145,8 @@ std::string WavWriter::Failed(const char* what) {
     std::string message = std::string("cannot ") + what + " " + m_path + ": " + std::strerror(errno);
     std::fclose(m_file);
     m_file = nullptr;
-    return message;
+    // A header that claims more than the file holds would mislead every reader.
+    return message + KeepWhatWasWritten(m_path);
 }
 
 std::string WavWriter::Open(const std::string& path, int channels, int sampleRate) {

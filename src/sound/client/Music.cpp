@@ -3,6 +3,8 @@
 #include <cstdarg>
 #include <cstdio>
 #include <cstring>
+#include <iterator>
+#include <string>
 
 #include "hostlink/HostConsole.h"
 #include "hostlink/HostFileSystem.h"
@@ -61,8 +63,10 @@ void CSoundSystemClient::PlayMusic(const char* name, bool loop) {
         return;
     }
 
+    char asked[kMusicPathSize];
+    FormatPath(asked, "sound/music/%s", name);
     char base[kMusicPathSize];
-    FormatPath(base, "sound/music/%s", name);
+    std::memcpy(base, asked, sizeof base);
     RemoveExtension(base);
 
     char candidate[kMusicPathSize];
@@ -75,7 +79,13 @@ void CSoundSystemClient::PlayMusic(const char* name, bool loop) {
         }
     }
     if (!found) {
-        ConsolePrint("cannot find any music matching %s\n", base);
+        // The name as asked for (an extension such as ".ogg" is not among
+        // those tried), and the files looked for in its place.
+        char tried[kMusicPathSize];
+        FormatPath(tried, "%s%s", base, kMusicExtensions[0]);
+        std::string others;
+        for (std::size_t i = 1; i < std::size(kMusicExtensions); ++i) others += std::string(", ") + kMusicExtensions[i];
+        ConsolePrint("cannot find any music matching %s (tried %s%s)\n", asked, tried, others.c_str());
         return;
     }
 

@@ -100,7 +100,9 @@ TEST_F(Receipt, PlayMusReadsTheNameAndTheLoopByte) {
     host.ClearPrints();
     EXPECT_EQ(host.DeliverMessage("PlayMus", Bytes(3000, 'a')), 1);
     std::string base = ("sound/music/" + std::string(3000, 'a')).substr(0, 259);
-    EXPECT_TRUE(host.Printed("cannot find any music matching " + base + "\n")) << host.AllPrints();
+    // The candidate, cut to the same 259 characters, cannot hold its extension.
+    EXPECT_TRUE(host.Printed("cannot find any music matching " + base + " (tried " + base + ", .mp3, .wav)\n"))
+        << host.AllPrints();
 }
 
 TEST_F(Receipt, PlayMusFromTheServerCannotLeaveTheMusicFolder) {

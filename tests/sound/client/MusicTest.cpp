@@ -61,7 +61,9 @@ TEST_F(Music, NoFileLeavesEverythingAsItWas) {
     client->PlayMusic("theme", true);
     host.ClearPrints();
     client->PlayMusic("missing.ogg", false);
-    EXPECT_EQ(host.Prints(), (std::vector<std::string>{"cannot find any music matching sound/music/missing\n"}));
+    // The name as asked for, ".ogg" and all, and the files looked for instead.
+    EXPECT_EQ(host.Prints(), (std::vector<std::string>{"cannot find any music matching sound/music/missing.ogg (tried "
+                                                       "sound/music/missing.flac, .mp3, .wav)\n"}));
     EXPECT_TRUE(Playing(0));
     EXPECT_FALSE(Playing(1));
     EXPECT_EQ(Fade(0), 0);
