@@ -4,7 +4,6 @@
 
 #include <filesystem>
 #include <fstream>
-#include <regex>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -23,12 +22,15 @@ std::vector<fs::path> Documents() {
     return documents;
 }
 
-// The targets of a text's Markdown links and images that point into the tree.
+// The targets of a text's Markdown links and images that point into the tree:
+// what stands between "](" and the next ")".
 std::vector<std::string> RelativeLinks(const std::string& text) {
-    static const std::regex link(R"(\]\(([^)\s]+)\))");
     std::vector<std::string> links;
-    for (std::sregex_iterator it(text.begin(), text.end(), link), end; it != end; ++it) {
-        std::string target = (*it)[1];
+    for (std::size_t open = text.find("]("); open != std::string::npos; open = text.find("](", open + 2)) {
+        const std::size_t start = open + 2;
+        const std::size_t close = text.find_first_of(") \t\n", start);
+        if (close == std::string::npos || text[close] != ')' || close == start) continue;
+        const std::string target = text.substr(start, close - start);
         if (target.rfind("http://", 0) == 0 || target.rfind("https://", 0) == 0 ||
             target.rfind("mailto:", 0) == 0 || target[0] == '#')
             continue;
