@@ -4,7 +4,7 @@
 # CMake file (find_package) and once with pkg-config, then runs both: the
 # simulated host drives the installed library server to client. Fails on a
 # missing header, package file, library or run-time dependency.
-#   consumer-test.sh BUILD_DIR SOURCE_DIR [TOOLCHAIN_FILE]
+#   module-example-test.sh BUILD_DIR SOURCE_DIR [TOOLCHAIN_FILE]
 set -eu
 build=$1 source=$2 toolchain=${3:-}
 example=$source/docs/examples/module
