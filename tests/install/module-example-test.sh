@@ -28,6 +28,12 @@ for file in "$library" "$filesystem"; do
 done
 cxx=$(sed -n 's/^CMAKE_CXX_COMPILER:[A-Z]*=//p' "$work/cmake-build/CMakeCache.txt")
 flags=$(sed -n 's/^CMAKE_CXX_FLAGS:[A-Z]*=//p' "$work/cmake-build/CMakeCache.txt")
+# Every installed header alone, as C++11, with the package's flags only.
+for header in "$prefix"/include/hx_shared/*.h; do
+    # shellcheck disable=SC2046,SC2086
+    echo "#include \"$(basename "$header")\"" | "$cxx" $flags -std=c++11 -pedantic-errors -fsyntax-only -xc++ \
+        $(pkg-config --cflags hx_shared) - || { echo "installed $header does not compile alone"; exit 1; }
+done
 # shellcheck disable=SC2046,SC2086
 "$cxx" $flags -std=c++17 -o "$work/pc-test" "$example/DoorSoundsTest.cpp" "$example/DoorSounds.cpp" \
     -DHX_SHARED_LIBRARY="\"$library\"" -DHX_FILESYSTEM_MODULE="\"$filesystem\"" \
