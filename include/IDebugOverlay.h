@@ -22,16 +22,20 @@ public:
                         const HX_NAME(Vector3) & maxs, const HX_NAME(Vector3) & angles,
                         unsigned int r, unsigned int g, unsigned int b, unsigned int a,
                         float duration, bool wireframe) = 0;  // 1
+    // A sphere about centre, drawn with slices around and stacks from pole to pole.
     virtual void AddSphere(const HX_NAME(Vector3) & centre, float radius, int slices, int stacks,
                            unsigned int r, unsigned int g, unsigned int b, unsigned int a,
                            float duration, bool wireframe) = 0;  // 2
+    // One triangle (alpha ignored).
     virtual void AddTriangle(const HX_NAME(Vector3) & p0, const HX_NAME(Vector3) & p1,
                              const HX_NAME(Vector3) & p2, unsigned int r, unsigned int g,
                              unsigned int b, unsigned int a, float duration) = 0;  // 3
-    // The vertex array is referenced, not copied: keep it valid while the item lives.
+    // Triangles of vertices placed about origin, turned by angles (alpha ignored). The
+    // vertex array is referenced, not copied: keep it valid while the item lives.
     virtual void AddMesh(const HX_NAME(Vector3) & origin, const HX_NAME(Vector3) & angles,
                          const HX_NAME(Vector3) * vertices, int vertexCount, unsigned int r,
                          unsigned int g, unsigned int b, unsigned int a, float duration) = 0;  // 4
+    // A line from start to end (alpha ignored).
     virtual void AddLine(const HX_NAME(Vector3) & start, const HX_NAME(Vector3) & end,
                          unsigned int r, unsigned int g, unsigned int b, unsigned int a,
                          float duration) = 0;  // 5
@@ -40,6 +44,8 @@ public:
                                  const float& v0, const float& v1, unsigned int r,
                                  unsigned int g, unsigned int b, unsigned int a, float duration,
                                  bool flag) = 0;  // 6
+    // A flat arrow outline from start to end, width wide, in the plane facing normal
+    // (alpha ignored).
     virtual void AddArrow(const HX_NAME(Vector3) & start, const HX_NAME(Vector3) & end,
                           float width, HX_NAME(Vector3) normal, unsigned int r, unsigned int g,
                           unsigned int b, unsigned int a, float duration) = 0;  // 7
