@@ -1,6 +1,9 @@
 #include "DoorSounds.h"
 
 #if defined(_WIN32)
+// Lean: the full <windows.h> defines PlaySound as a macro, which would rename
+// the interface's slot in this file only.
+#define WIN32_LEAN_AND_MEAN
 #include <windows.h>
 #else
 #include <dlfcn.h>
@@ -14,7 +17,9 @@ namespace {
 CreateInterfaceFn LoadFactory(const char* path) {
 #if defined(_WIN32)
     HMODULE library = LoadLibraryA(path);
-    return library ? reinterpret_cast<CreateInterfaceFn>(GetProcAddress(library, "CreateInterface"))
+    // Through the generic function pointer type: FARPROC has another signature.
+    return library ? reinterpret_cast<CreateInterfaceFn>(
+                         reinterpret_cast<void (*)()>(GetProcAddress(library, "CreateInterface")))
                    : nullptr;
 #else
     void* library = dlopen(path, RTLD_NOW | RTLD_LOCAL);
