@@ -1,18 +1,22 @@
 #!/bin/sh
 # Installs the build tree into a fresh prefix and builds the game-module
-# example of docs/examples/module against that prefix alone, once with its
-# CMake file (find_package) and once with pkg-config, then runs both: the
+# example (docs/examples/module, the copy the install holds) against that
+# prefix alone, once with its CMake file (find_package) and once with
+# pkg-config, then runs both: the
 # simulated host drives the installed library server to client. Fails on a
 # missing header, package file, library or run-time dependency.
 #   module-example-test.sh BUILD_DIR SOURCE_DIR [TOOLCHAIN_FILE]
 set -eu
 build=$1 source=$2 toolchain=${3:-}
-example=$source/docs/examples/module
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 prefix=$work/prefix
 
 cmake --install "$build" --prefix "$prefix" >/dev/null
+# The installed copy of the example, as a user finds it.
+example=$prefix/share/doc/hx_shared/docs/examples/module
+cmp -s "$source/docs/examples/module/DoorSoundsTest.cpp" "$example/DoorSoundsTest.cpp" ||
+    { echo "the install lacks the example of docs/examples/module"; exit 1; }
 
 cmake -S "$example" -B "$work/cmake-build" -DCMAKE_PREFIX_PATH="$prefix" \
     ${toolchain:+-DCMAKE_TOOLCHAIN_FILE="$toolchain"} >/dev/null
