@@ -12,7 +12,8 @@
 #                                 DLLs: bin/ holds only what a game ships, so the
 #                                 engine's own filesystem_stdio.dll is not overwritten
 #   lib/cmake/hx_shared/          the CMake package
-#   lib/pkgconfig/hx_shared.pc
+#   lib/libhx_host_simulator.a   the host simulator (header include/hx_shared/SimulatedHost.h)
+#   lib/pkgconfig/hx_shared.pc, hx_host_simulator.pc
 #   share/doc/hx_shared/          README, LICENSE, CHANGELOG, docs/ with its examples
 include(GNUInstallDirs)
 include(CMakePackageConfigHelpers)
@@ -28,9 +29,17 @@ endif()
 set(HX_INSTALL_CMAKEDIR ${CMAKE_INSTALL_LIBDIR}/cmake/hx_shared)
 set(HX_INSTALL_DOCDIR ${CMAKE_INSTALL_DATADIR}/doc/hx_shared)
 set(HX_LIBRARY_FILE $<TARGET_FILE_NAME:hx_shared>)
+set(HX_FILESYSTEM_FILE $<TARGET_FILE_NAME:filesystem_stdio>)
+set(HX_SIMULATOR_LINK_NAME hx_host_simulator)
 
 file(GLOB HX_PUBLIC_HEADERS CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/include/*.h)
 install(FILES ${HX_PUBLIC_HEADERS} DESTINATION ${HX_INSTALL_INCLUDEDIR} COMPONENT runtime)
+
+# The host simulator for a game's own tests: a static library and its header.
+set(HX_SIMULATOR_FILE $<TARGET_FILE_NAME:hxhost_sim>)
+install(TARGETS hxhost_sim ARCHIVE DESTINATION ${CMAKE_INSTALL_LIBDIR} COMPONENT runtime)
+install(FILES ${CMAKE_SOURCE_DIR}/host/public/SimulatedHost.h DESTINATION ${HX_INSTALL_INCLUDEDIR}
+    COMPONENT runtime)
 
 install(TARGETS hx_shared LIBRARY DESTINATION ${HX_INSTALL_MODULEDIR} RUNTIME DESTINATION ${HX_INSTALL_MODULEDIR}
     COMPONENT runtime)
@@ -86,6 +95,12 @@ endif()
 configure_file(${CMAKE_SOURCE_DIR}/cmake/hx_shared.pc.in ${CMAKE_BINARY_DIR}/package/hx_shared.pc.pre @ONLY)
 file(GENERATE OUTPUT ${CMAKE_BINARY_DIR}/package/hx_shared.pc INPUT ${CMAKE_BINARY_DIR}/package/hx_shared.pc.pre)
 install(FILES ${CMAKE_BINARY_DIR}/package/hx_shared.pc DESTINATION ${CMAKE_INSTALL_LIBDIR}/pkgconfig
+    COMPONENT runtime)
+configure_file(${CMAKE_SOURCE_DIR}/cmake/hx_host_simulator.pc.in ${CMAKE_BINARY_DIR}/package/hx_host_simulator.pc.pre
+    @ONLY)
+file(GENERATE OUTPUT ${CMAKE_BINARY_DIR}/package/hx_host_simulator.pc
+    INPUT ${CMAKE_BINARY_DIR}/package/hx_host_simulator.pc.pre)
+install(FILES ${CMAKE_BINARY_DIR}/package/hx_host_simulator.pc DESTINATION ${CMAKE_INSTALL_LIBDIR}/pkgconfig
     COMPONENT runtime)
 
 # The name of this tree's release archive (scripts/make-dist.sh reads it).

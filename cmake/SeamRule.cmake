@@ -10,8 +10,7 @@ set(exceptions
     "^fuzz/soundgame/ShortStreamSleep\\.cpp$"
     # hxhost's loopback device: it defines the two device entries the library calls.
     "^tools/hxhost/Loopback\\.cpp$"
-    # A game of its own, built against an install, that checks what OpenAL plays.
-    "^tests/install/consumer/"
+    # A game module's own test, built against an install, that checks what OpenAL plays.
     "^docs/examples/module/")
 if(NOT SOURCE_DIR)
     message(FATAL_ERROR "SeamRule.cmake needs -DSOURCE_DIR=")

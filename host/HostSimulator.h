@@ -10,36 +10,9 @@
 #include <vector>
 
 #include "hostabi/HostAbi.h"
+#include "public/SimulatedHost.h"
 
 namespace hxsim {
-
-struct SentMessage {
-    int destination = 0;
-    int id = 0;
-    std::string name;  // registered name of the id ("" when unknown)
-    bool hasOrigin = false;
-    float origin[3] = {0, 0, 0};
-    bool entityArgumentNull = true;
-    std::vector<std::uint8_t> body;
-};
-
-struct EventPlayback {
-    int flags = 0;
-    void* invoker = nullptr;
-    int invokerEntity = 0;  // entity index behind the invoker handle, 0 for none
-    unsigned short eventIndex = 0;
-    float delay = 0;
-    float origin[3] = {0, 0, 0};
-    float angles[3] = {0, 0, 0};
-    float fparam1 = 0, fparam2 = 0;
-    int iparam1 = 0, iparam2 = 0, bparam1 = 0, bparam2 = 0;
-};
-
-struct RandomRequest {
-    bool isFloat = false;
-    double low = 0, high = 0;
-    double result = 0;
-};
 
 class HostSimulator {
 public:

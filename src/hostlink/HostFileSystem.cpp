@@ -2,14 +2,13 @@
 
 #include <cstdio>
 
+#include "CreateInterface.h"
 #include "hostabi/HostAbi.h"
 #include "hostlink/HostConsole.h"
 #include "platform/Platform.h"
 
 namespace hx::fs {
 namespace {
-
-using CreateInterfaceFn = void* (*)(const char*, int*);
 
 // Loaded once, never unloaded.
 void* g_Library = nullptr;

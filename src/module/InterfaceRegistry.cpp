@@ -31,7 +31,7 @@ void* FindInterface(const char* versionName, int* returnCode) {
 
 }  // namespace hx
 
-extern "C" __attribute__((visibility("default"))) void* CreateInterface(const char* name,
+extern "C" __attribute__((visibility("default"))) void* HX_CDECL CreateInterface(const char* name,
                                                                           int* returnCode) {
     return hx::FindInterface(name, returnCode);
 }
