@@ -32,7 +32,12 @@ FUZZ_RUN = @bash fuzz/run-fuzzers.sh $(FUZZ_BUILD)
 FUZZ_FLAGS := -DHX_FUZZ=ON -DBUILD_TESTING=OFF -DHX_WERROR=OFF
 # Every sanitizer report fails its test: UBSan does not recover (-fno-sanitize-recover),
 # ASan stops at the first error, LSan checks at exit with only Mesa's driver suppressed.
-SANITIZE_ENV := ASAN_OPTIONS=halt_on_error=1:detect_leaks=1:detect_stack_use_after_return=1:check_initialization_order=1:strict_init_order=1 \
+# intercept_tls_get_addr=0: GCC 12's runtime keeps its own record of each thread's dynamic
+# TLS blocks, which goes stale in a process that loads and unloads modules with TLS (hxhost,
+# the module tests), and its leak check then reads a bogus range and dies ("Tracer caught
+# signal 11"). Without the record those blocks are still scanned, as heap reachable from
+# each thread's static TLS.
+SANITIZE_ENV := ASAN_OPTIONS=halt_on_error=1:detect_leaks=1:detect_stack_use_after_return=1:check_initialization_order=1:strict_init_order=1:intercept_tls_get_addr=0 \
 	UBSAN_OPTIONS=halt_on_error=1:print_stacktrace=1 \
 	LSAN_OPTIONS=suppressions=$(CURDIR)/tests/sanitizers/lsan.supp:print_suppressions=0
 # Linux i386: the same sources through a toolchain file (g++ -m32, the i386 multiarch packages).
