@@ -5,11 +5,19 @@
 
 #include "hostlink/HostFileSystem.h"
 #include "keyvalues/KeyValues.h"
+#include "keyvalues/ParseState.h"
 #include "keyvalues/TextBuffer.h"
 
 namespace hx {
 
-bool KeyValues::LoadFile(const char* path) {
+bool KeyValues::LoadFile(const char* path) { return LoadFile(path, ParseOptions{}); }
+
+bool KeyValues::LoadFile(const char* path, const ParseOptions& options) {
+    ParseState state(options);
+    return LoadFile(path, state);
+}
+
+bool KeyValues::LoadFile(const char* path, ParseState& state) {
     void* file = fs::OpenFile(path);
     if (!file) return false;
     unsigned int size = fs::FileSize(file);
@@ -33,7 +41,7 @@ bool KeyValues::LoadFile(const char* path) {
 
     // The text ends at the first 0 byte.
     TextBuffer buffer(bytes, static_cast<int>(std::strlen(bytes)));
-    bool result = LoadFromBuffer(path, buffer);
+    bool result = LoadFromBuffer(path, buffer, state);
     std::free(bytes);
     return result;
 }

@@ -16,9 +16,6 @@ namespace hx {
 inline constexpr int kTokenBufferSize = 32768;
 inline constexpr int kMaxTokenLength = kTokenBufferSize - 1;
 
-// The last token read, process-wide.
-extern char g_TokenBuffer[kTokenBufferSize];
-
 namespace token_scan {
 
 // The first byte in [p, end) equal to a or b, or end.
@@ -88,11 +85,11 @@ inline int SkipBareRuns(const char* data, int pos, int size) {
 }
 
 // A quoted token read in one pass when it has no escape byte and is not cut:
-// 16 bytes at a time are copied to the token buffer while they are searched
-// for the closing quote. Returns the token's length, or -1 when the general
-// reading must take it (an escape byte, a 0 byte, the end of the data, or
-// no room).
-inline int ReadPlainQuoted(const char* start, const char* end, char delimiter, char escape) {
+// 16 bytes at a time are copied to token (kTokenBufferSize bytes) while they
+// are searched for the closing quote. Returns the token's length, or -1 when
+// the general reading must take it (an escape byte, a 0 byte, the end of the
+// data, or no room).
+inline int ReadPlainQuoted(char* token, const char* start, const char* end, char delimiter, char escape) {
 #if defined(__SSE2__)
     const __m128i quote = _mm_set1_epi8(delimiter);
     const __m128i escapeByte = _mm_set1_epi8(escape);
@@ -100,13 +97,13 @@ inline int ReadPlainQuoted(const char* start, const char* end, char delimiter, c
     int n = 0;
     while (end - (start + n) >= 16 && n + 16 <= kTokenBufferSize) {
         __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(start + n));
-        _mm_storeu_si128(reinterpret_cast<__m128i*>(g_TokenBuffer + n), bytes);
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(token + n), bytes);
         __m128i stop = _mm_or_si128(_mm_cmpeq_epi8(bytes, quote), _mm_cmpeq_epi8(bytes, escapeByte));
         int mask = _mm_movemask_epi8(_mm_or_si128(stop, _mm_cmpeq_epi8(bytes, zero)));
         if (mask) {
             int length = n + __builtin_ctz(static_cast<unsigned>(mask));
             if (start[length] != delimiter || length > kMaxTokenLength) return -1;
-            g_TokenBuffer[length] = '\0';
+            token[length] = '\0';
             return length;
         }
         n += 16;
@@ -116,8 +113,8 @@ inline int ReadPlainQuoted(const char* start, const char* end, char delimiter, c
     while (hit != end && *hit != delimiter && *hit != escape && *hit != '\0') ++hit;
     if (hit == end || *hit != delimiter || hit - start > kMaxTokenLength) return -1;
     auto length = static_cast<int>(hit - start);
-    std::memcpy(g_TokenBuffer, start, static_cast<std::size_t>(length));
-    g_TokenBuffer[length] = '\0';
+    std::memcpy(token, start, static_cast<std::size_t>(length));
+    token[length] = '\0';
     return length;
 }
 

@@ -4,19 +4,23 @@
 
 #include <cstddef>
 
-#include "keyvalues/KeyValues.h"
 #include "keyvalues/EscapeTables.h"
+#include "keyvalues/KeyValues.h"
+#include "keyvalues/ParseState.h"
 #include "keyvalues/TextBuffer.h"
 #include "keyvalues/TokenScan.h"
 
 namespace hx {
 
-
-
 // What the parser hands down its recursion.
 struct ParseCursor {
+    ParseCursor(KeyValues* root, TextBuffer* buffer, ParseState& state)
+        : m_Root(root), m_Buffer(buffer), m_State(&state), m_Token(state.m_Token) {}
+
     KeyValues* m_Root;  // its escape flag chooses the conversion for the whole parse
     TextBuffer* m_Buffer;
+    ParseState* m_State;  // the load's, shared with the parses it includes
+    char* m_Token;        // the state's token buffer
     // Length of the last token as a zero-terminated text.
     std::size_t tokenLength = 0;
     // Set when node storage ran out; the parse then unwinds and fails.
@@ -38,21 +42,21 @@ struct ParseCursor {
             if (pos < size) {
                 const char c = data[pos];
                 if (c == quotedConversion->Delimiter()[0]) {
-                    int n = token_scan::ReadPlainQuoted(data + pos + 1, data + size, c,
+                    int n = token_scan::ReadPlainQuoted(m_Token, data + pos + 1, data + size, c,
                                                         static_cast<char>(quotedConversion->EscapeChar()));
                     if (n >= 0) {
                         buffer.SetReadPos(pos + 2 + n);
                         tokenLength = static_cast<std::size_t>(n);
                         wasQuoted = true;
-                        return g_TokenBuffer;
+                        return m_Token;
                     }
                 } else if (c == '{' || c == '}') {
-                    g_TokenBuffer[0] = c;
-                    g_TokenBuffer[1] = '\0';
+                    m_Token[0] = c;
+                    m_Token[1] = '\0';
                     buffer.SetReadPos(pos + 1);
                     tokenLength = 1;
                     wasQuoted = false;
-                    return g_TokenBuffer;
+                    return m_Token;
                 }
             }
         }

@@ -7,7 +7,7 @@
 #include <filesystem>
 #include <fstream>
 
-#include "keyvalues/ParseErrorContext.h"
+#include "keyvalues/ParseState.h"
 #include "support/KeyValuesFixture.h"
 
 namespace {
@@ -44,11 +44,7 @@ class ParseObserverTest : public hxtest::KeyValuesTest {
 protected:
     void SetUp() override {
         KeyValuesTest::SetUp();
-        hx::g_ParseErrorContext.m_Observer = &m_recorder;
-    }
-    void TearDown() override {
-        hx::g_ParseErrorContext.m_Observer = nullptr;
-        KeyValuesTest::TearDown();
+        ParseWith(hx::ParseOptions{.observer = &m_recorder});
     }
     Recorder m_recorder;
 };
@@ -100,7 +96,7 @@ TEST_F(ParseObserverTest, IncludedFilesNameThemselvesAndFailuresPointAtTheDirect
     std::ofstream(dir + "/s/in.txt", std::ios::binary) << "i { }";
     auto* root = new KeyValues("root");
     Own(root);
-    EXPECT_TRUE(root->LoadFile("s/main.txt"));
+    EXPECT_TRUE(root->LoadFile("s/main.txt", hx::ParseOptions{.observer = &m_recorder}));
     const std::vector<Told> expected = {
         {"node m", "s/main.txt", 1, 0},
         {"node i", "s/in.txt", 1, 2},  // counted on top of the block holding the directive
