@@ -11,7 +11,7 @@ PACKAGES=(
     libglew-dev libgl-dev libegl-dev libx11-dev libgl1-mesa-dri
     xvfb xauth
     sox libsox-fmt-all flac vorbis-tools
-    libgtest-dev libbenchmark-dev rapidjson-dev nlohmann-json3-dev libpng-dev
+    libgtest-dev libbenchmark-dev rapidjson-dev nlohmann-json3-dev libsimdjson-dev libpng-dev
     clang-19 libclang-rt-19-dev valgrind
 )
 # Linux i386. An i386 library must match its amd64 twin's version exactly, so
