@@ -107,3 +107,44 @@ TEST_F(ParseObserverTest, IncludedFilesNameThemselvesAndFailuresPointAtTheDirect
 }
 
 }  // namespace
+
+namespace {
+
+// Starts a load of its own when told of the first node of another.
+class LoadsWhenTold final : public hx::ParseObserver {
+public:
+    bool innerLoaded = true;
+    void NodeRead(const KeyValues&, const hx::ParsePosition&) override {
+        if (m_done) return;
+        m_done = true;
+        const std::string text = "inner { x }";
+        m_inner = new KeyValues("inner");
+        hx::TextBuffer buffer(text.data(), static_cast<int>(text.size()));
+        innerLoaded = m_inner->LoadFromBuffer("inner.txt", buffer);
+    }
+    void ErrorReported(const char*, const hx::ParsePosition&) override {}
+    void IncludeFailed(const char*, const hx::ParsePosition&) override {}
+    ~LoadsWhenTold() {
+        if (m_inner) m_inner->Destroy();
+    }
+
+private:
+    bool m_done = false;
+    KeyValues* m_inner = nullptr;
+};
+
+// Each load holds its own parse state: a load run in the middle of another
+// leaves the other's file name, key path and result as they were.
+TEST_F(ParseObserverTest, ALoadInsideAnotherLeavesItsStateAlone) {
+    LoadsWhenTold observer;
+    ParseWith(hx::ParseOptions{.observer = &observer});
+    bool ok = true;
+    Parse("a { b }", "outer.txt", &ok);
+    EXPECT_FALSE(ok);
+    EXPECT_FALSE(observer.innerLoaded);
+    EXPECT_EQ(Printed(),
+              "KeyValues Error: RecursiveLoadFromBuffer:  got } in key in file inner.txt\ninner, \n"
+              "KeyValues Error: RecursiveLoadFromBuffer:  got } in key in file outer.txt\na, \n");
+}
+
+}  // namespace
