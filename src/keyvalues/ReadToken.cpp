@@ -108,8 +108,11 @@ const char* ParseCursor::ReadTokenInGeneral(bool& wasQuoted) {
     if (c == '"') {
         wasQuoted = true;
         // The root's escape flag holds for the whole parse.
-        if (!quotedConversion)
+        if (!quotedConversion) {
             quotedConversion = m_Root && m_Root->UsesEscapes() ? &CStringConversion() : &NoEscapeConversion();
+            if (quotedConversion->DelimiterLength() == 1 && quotedConversion->Delimiter()[0] == '"')
+                plainEscape = static_cast<char>(quotedConversion->EscapeChar());
+        }
         const CUtlCharConversion& conversion = *quotedConversion;
         if (conversion.DelimiterLength() == 1) {
             const char* data = buffer.Data();

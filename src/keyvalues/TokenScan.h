@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstring>
+#include <type_traits>
 
 #if defined(__SSE2__)
 #include <emmintrin.h>
@@ -84,12 +85,18 @@ inline int SkipBareRuns(const char* data, int pos, int size) {
     return pos;
 }
 
+// The quote and the escape bytes of the two conversions, as constants the
+// scans below can take in place of bytes read from a conversion.
+using QuoteByte = std::integral_constant<char, '"'>;
+using NoEscapeByte = std::integral_constant<char, '\x7f'>;
+
 // A quoted token read in one pass when it has no escape byte and is not cut:
 // 16 bytes at a time are copied to token (kTokenBufferSize bytes) while they
 // are searched for the closing quote. Returns the token's length, or -1 when
 // the general reading must take it (an escape byte, a 0 byte, the end of the
-// data, or no room).
-inline int ReadPlainQuoted(char* token, const char* start, const char* end, char delimiter, char escape) {
+// data, or no room). Delimiter and Escape are char or a constant of it.
+template <class Delimiter, class Escape>
+inline int ReadPlainQuoted(char* token, const char* start, const char* end, Delimiter delimiter, Escape escape) {
 #if defined(__SSE2__)
     const __m128i quote = _mm_set1_epi8(delimiter);
     const __m128i escapeByte = _mm_set1_epi8(escape);

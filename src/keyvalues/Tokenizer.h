@@ -27,23 +27,30 @@ struct ParseCursor {
     bool outOfMemory = false;
     // The escape conversion of quoted tokens, chosen at the first one.
     const CUtlCharConversion* quotedConversion = nullptr;
+    // Set with it when its delimiter is the one quote byte: its escape byte,
+    // for the inline reading below; 0 leaves every quoted token to the
+    // general reading.
+    char plainEscape = 0;
 
     // The token (valid until the next call) or null at the end of the data.
     // Whitespace followed by a plain quoted token or a brace, most of a
     // script, is read here; everything else by ReadTokenInGeneral.
     [[gnu::always_inline]] const char* ReadToken(bool& wasQuoted) {
         TextBuffer& buffer = *m_Buffer;
-        if (!buffer.EndReached() && buffer.TextMode() && quotedConversion &&
-            quotedConversion->DelimiterLength() == 1) {
+        if (!buffer.EndReached() && buffer.TextMode() && plainEscape) {
             const char* data = buffer.Data();
             const int size = buffer.Size();
             const int pos = token_scan::SkipSpaces(data, buffer.ReadPos(), size);
             buffer.SetReadPos(pos);  // the general reading would skip the same
             if (pos < size) {
                 const char c = data[pos];
-                if (c == quotedConversion->Delimiter()[0]) {
-                    int n = token_scan::ReadPlainQuoted(m_Token, data + pos + 1, data + size, c,
-                                                        static_cast<char>(quotedConversion->EscapeChar()));
+                if (c == token_scan::QuoteByte::value) {
+                    const char* start = data + pos + 1;
+                    // Every parse in the library reads without escapes.
+                    int n = plainEscape == token_scan::NoEscapeByte::value
+                                ? token_scan::ReadPlainQuoted(m_Token, start, data + size, token_scan::QuoteByte{},
+                                                              token_scan::NoEscapeByte{})
+                                : token_scan::ReadPlainQuoted(m_Token, start, data + size, c, plainEscape);
                     if (n >= 0) {
                         buffer.SetReadPos(pos + 2 + n);
                         tokenLength = static_cast<std::size_t>(n);
