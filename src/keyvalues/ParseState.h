@@ -22,6 +22,8 @@ struct ParseOptions {
 };
 
 class ParseState {
+    static constexpr int kTokenRoomBefore = 64;
+
 public:
     explicit ParseState(ParseOptions options = {}) : m_Options(options) {}
     ParseState(const ParseState&) = delete;
@@ -36,10 +38,13 @@ public:
     // left empty after an included file).
     const char* m_TextName = "";
     const TextBuffer* m_Text = nullptr;
-    // The last token read, zero-terminated; valid until the next one.
-    // Aligned to a cache line: the values are copied out of it in 16-byte
-    // steps, and a buffer anywhere on the stack made those copies slower.
-    alignas(64) char m_Token[kTokenBufferSize];
+    // The last token read, zero-terminated; valid until the next one. The
+    // 16 bytes before it take what a window copied with a short token holds
+    // before the token (ReadShortQuoted). Aligned to a cache line: the
+    // values are copied out of it in 16-byte steps, and a buffer anywhere on
+    // the stack made those copies slower.
+    alignas(64) char m_TokenRoom[kTokenRoomBefore + kTokenBufferSize];
+    char* const m_Token = m_TokenRoom + kTokenRoomBefore;
 };
 
 // One file's parse within a load: the file entered in the include chain and

@@ -35,18 +35,21 @@ inline const char* FindEither(const char* p, const char* end, char a, char b) {
     return p;
 }
 
+#if defined(__SSE2__)
+// One bit for each of 16 bytes that is not whitespace.
+inline unsigned NonBlankMask(__m128i bytes) {
+    const __m128i fromTab = _mm_sub_epi8(bytes, _mm_set1_epi8(9));  // 9 to 13 become 0 to 4
+    const __m128i control = _mm_cmpeq_epi8(_mm_min_epu8(fromTab, _mm_set1_epi8(4)), fromTab);
+    const __m128i blank = _mm_or_si128(control, _mm_cmpeq_epi8(bytes, _mm_set1_epi8(' ')));
+    return static_cast<unsigned>(~_mm_movemask_epi8(blank)) & 0xFFFFu;
+}
+#endif
+
 // The first byte at or after pos that is not whitespace, or size.
 inline int SkipSpaces(const char* data, int pos, int size) {
 #if defined(__SSE2__)
-    const __m128i nine = _mm_set1_epi8(9);
-    const __m128i four = _mm_set1_epi8(4);
-    const __m128i space = _mm_set1_epi8(' ');
     while (size - pos >= 16) {
-        __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(data + pos));
-        __m128i fromTab = _mm_sub_epi8(bytes, nine);  // 9 to 13 become 0 to 4
-        __m128i control = _mm_cmpeq_epi8(_mm_min_epu8(fromTab, four), fromTab);
-        __m128i blank = _mm_or_si128(control, _mm_cmpeq_epi8(bytes, space));
-        auto other = static_cast<unsigned>(~_mm_movemask_epi8(blank)) & 0xFFFFu;
+        unsigned other = NonBlankMask(_mm_loadu_si128(reinterpret_cast<const __m128i*>(data + pos)));
         if (other) return pos + __builtin_ctz(other);
         pos += 16;
     }
@@ -124,6 +127,37 @@ inline int ReadPlainQuoted(char* token, const char* start, const char* end, Deli
     token[length] = '\0';
     return length;
 }
+
+#if defined(__SSE2__)
+// Whitespace and a whole plain quoted token of the no-escape conversion
+// within the 16 bytes at pos (which must all be data), in one pass: the
+// window is stored so that its bytes after the opening quote land at token,
+// which must have 16 bytes of room before it. Returns the token's length and
+// sets end to the position after its closing quote, or -1 when the window
+// holds no such token; end is then the first byte that is not whitespace,
+// or -1 when the window is all whitespace.
+inline int ReadShortQuoted(char* token, const char* data, int pos, int& end) {
+    const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(data + pos));
+    const unsigned other = NonBlankMask(bytes);
+    end = -1;
+    if (!other) return -1;
+    const int open = __builtin_ctz(other);
+    end = pos + open;
+    if (data[pos + open] != QuoteByte::value) return -1;
+    const __m128i stop = _mm_or_si128(_mm_cmpeq_epi8(bytes, _mm_set1_epi8(QuoteByte::value)),
+                                      _mm_cmpeq_epi8(bytes, _mm_set1_epi8(NoEscapeByte::value)));
+    unsigned stops = static_cast<unsigned>(_mm_movemask_epi8(_mm_or_si128(stop, _mm_cmpeq_epi8(bytes, _mm_setzero_si128()))));
+    stops &= ~((2u << open) - 1);  // beyond the opening quote
+    if (!stops) return -1;
+    const int close = __builtin_ctz(stops);
+    if (data[pos + close] != QuoteByte::value) return -1;
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(token - open - 1), bytes);
+    const int length = close - open - 1;
+    token[length] = '\0';
+    end = pos + close + 1;
+    return length;
+}
+#endif
 
 }  // namespace token_scan
 }  // namespace hx

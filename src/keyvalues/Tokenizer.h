@@ -40,7 +40,21 @@ struct ParseCursor {
         if (!buffer.EndReached() && buffer.TextMode() && plainEscape) {
             const char* data = buffer.Data();
             const int size = buffer.Size();
-            const int pos = token_scan::SkipSpaces(data, buffer.ReadPos(), size);
+            int pos = -1;
+#if defined(__SSE2__)
+            // Most tokens of a script: a few blanks and a short quoted name.
+            if (plainEscape == token_scan::NoEscapeByte::value && size - buffer.ReadPos() >= 16) {
+                const int n = token_scan::ReadShortQuoted(m_Token, data, buffer.ReadPos(), pos);
+                if (n >= 0) {
+                    buffer.SetReadPos(pos);
+                    tokenLength = static_cast<std::size_t>(n);
+                    wasQuoted = true;
+                    return m_Token;
+                }
+            }
+#endif
+            // The first byte that is not whitespace, unless the window found it.
+            if (pos < 0) pos = token_scan::SkipSpaces(data, buffer.ReadPos(), size);
             buffer.SetReadPos(pos);  // the general reading would skip the same
             if (pos < size) {
                 const char c = data[pos];

@@ -107,6 +107,32 @@ TEST_F(TokenizerTest, AZeroByteEndsAQuotedTokensText) {
     }
 }
 
+// Blanks and a quoted token wherever they fall in the 16-byte windows of the
+// scan: the data ending right after the token or going on, a brace or a
+// bare token next, and a DEL or a 0 byte ending the token's text. A quoted
+// token goes first, since the first one chooses the conversion.
+TEST_F(TokenizerTest, QuotedTokensAfterBlanksOfEveryLength) {
+    const char blanks[] = " \t\n\r\v\f";
+    const Token first{"p", true};
+    for (std::size_t lead = 0; lead <= 20; ++lead) {
+        std::string space = "\"p\"";
+        for (std::size_t i = 0; i < lead; ++i) space += blanks[i % 6];
+        for (std::size_t length = 0; length <= 20; ++length) {
+            const std::string name(length, 'n');
+            const std::string quoted = space + "\"" + name + "\"";
+            const Token token{name, true};
+            EXPECT_EQ(Tokens(quoted), (std::vector<Token>{first, token})) << lead << " " << length;
+            EXPECT_EQ(Tokens(quoted + "}"), (std::vector<Token>{first, token, {"}", false}})) << lead << " " << length;
+            EXPECT_EQ(Tokens(quoted + " next"), (std::vector<Token>{first, token, {"next", false}}))
+                << lead << " " << length;
+            for (char stop : {'\x7f', '\0'})
+                EXPECT_EQ(Tokens(space + "\"" + name + stop + "rest\" x"),
+                          (std::vector<Token>{first, token, {"x", false}}))
+                    << lead << " " << length << " " << int(stop);
+        }
+    }
+}
+
 TEST_F(TokenizerTest, EveryStopByteEndsABareTokenWhereverItLies) {
     const char stops[] = {'\0', '"', '{', '}', '=', ' ', '\t', '\n', '\v', '\f', '\r'};
     for (char stop : stops) {
