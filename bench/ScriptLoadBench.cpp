@@ -1,10 +1,12 @@
 // What a game waits for when it loads its sound scripts: LoadScripts(true)
 // from the call to its return (the file read through the host file system,
-// the parse, the numbering and the release of the tree), on the generated
-// script of SoundScriptCorpus.h, against RapidJSON's DOM parse and
-// destruction of the same content as JSON, in the same benchmark.
+// the parse, the numbering and the release of the tree), on each shape of the
+// generated script of SoundScriptCorpus.h, against the DOM parses of the same
+// content as JSON by RapidJSON (with the script's comments, which it allows)
+// and simdjson (without them: it refuses comments; its parser is reused, as
+// its users do), in the same benchmark. The argument is the shape.
 //
-//   ServerLoadScriptsVsRapidJson   the server's forced reload
+//   ServerLoadScriptsVsJson   the server's forced reload
 //   ClientLoadScriptsVsRapidJson   the client's forced reload, which parses
 //                                  every definition; its clip files are
 //                                  already cached, and tiny, so what is left
@@ -14,11 +16,15 @@
 //                                  their clips (each then holds the cached
 //                                  default clip), against the same content
 //                                  as JSON
+//   ScriptLoadLowestRatios    the lowest of each ratio over the shapes
+//                             measured before it in this run
 #include <benchmark/benchmark.h>
 #include <rapidjson/document.h>
+#include <simdjson.h>
 
 #include <SFML/Audio/SoundBuffer.hpp>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <memory>
@@ -43,32 +49,45 @@ namespace {
 
 constexpr int kRuns = 9;
 
+struct ShapeGame {
+    std::string dir;               // the game, clips and all
+    std::string withoutClipsDir;   // the same game, its definitions without clips
+};
+
 struct LoadBench : hxbench::BenchSoundGame {
-    std::string withoutClipsDir;  // the same game, its definitions without clips
+    ShapeGame games[hxbench::kCorpusShapeCount];
 
     LoadBench() { freshStringTable = true; }
 };
 
-bool Build(LoadBench& b) {
+bool WriteGame(const std::string& dir, const std::string& script, const std::vector<std::string>& clipNames) {
     namespace fs = std::filesystem;
-    const hxbench::SoundScriptCorpus& corpus = hxbench::TheSoundScriptCorpus();
-    b.gameDir = std::string(HX_BENCH_SCRATCH_DIR) + "/script-load";
-    fs::create_directories(b.gameDir + "/scripts");
-    std::ofstream(b.gameDir + "/scripts/sounds.txt", std::ios::binary | std::ios::trunc) << corpus.script;
+    fs::create_directories(dir + "/scripts");
+    std::ofstream(dir + "/scripts/sounds.txt", std::ios::binary | std::ios::trunc) << script;
     hxtest::Tone tone;
     tone.rate = 8000;
     tone.seconds = 0.01;
-    for (const std::string& name : corpus.clipNames) {
-        std::string path = b.gameDir + "/sound/" + name;
+    for (const std::string& name : clipNames) {
+        std::string path = dir + "/sound/" + name;
         if (!fs::exists(path) && !hxtest::MakeTone(path, tone)) return false;
     }
-    const hxbench::SoundScriptCorpus& withoutClips = hxbench::TheSoundScriptCorpusWithoutClips();
-    b.withoutClipsDir = std::string(HX_BENCH_SCRATCH_DIR) + "/script-load-without-clips";
-    fs::create_directories(b.withoutClipsDir + "/scripts");
-    std::ofstream(b.withoutClipsDir + "/scripts/sounds.txt", std::ios::binary | std::ios::trunc)
-        << withoutClips.script;
-    std::string defaultClip = b.withoutClipsDir + "/sound/" + hx::kDefaultClip;
-    if (!fs::exists(defaultClip) && !hxtest::MakeTone(defaultClip, tone)) return false;
+    return true;
+}
+
+bool Build(LoadBench& b) {
+    for (int shape = 0; shape < hxbench::kCorpusShapeCount; ++shape) {
+        const std::string base =
+            std::string(HX_BENCH_SCRATCH_DIR) + "/script-load-" + hxbench::kCorpusShapes[shape].name;
+        ShapeGame& game = b.games[shape];
+        game.dir = base;
+        game.withoutClipsDir = base + "-without-clips";
+        const hxbench::SoundScriptCorpus& corpus = hxbench::TheSoundScriptCorpus(shape);
+        if (!WriteGame(game.dir, corpus.script, corpus.clipNames)) return false;
+        if (!WriteGame(game.withoutClipsDir, hxbench::TheSoundScriptCorpusWithoutClips(shape).script,
+                       {hx::kDefaultClip}))
+            return false;
+    }
+    b.gameDir = b.games[0].dir;
     return b.Start(HX_BENCH_FILESYSTEM_PATH);
 }
 
@@ -85,13 +104,18 @@ LoadBench* Bench(benchmark::State& state) {
     return bench;
 }
 
-void ParseRapidJsonOf(const std::string& json) {
+void ParseRapidJson(const std::string& json) {
     rapidjson::Document document;
     document.Parse<rapidjson::kParseCommentsFlag>(json.data(), json.size());
     if (document.HasParseError()) std::abort();
     benchmark::DoNotOptimize(document);
 }
-void ParseRapidJson() { ParseRapidJsonOf(hxbench::TheSoundScriptCorpus().json); }
+
+void ParseSimdJson(simdjson::dom::parser& parser, const simdjson::padded_string& json) {
+    simdjson::dom::element document;
+    if (parser.parse(json).get(document) != simdjson::SUCCESS) std::abort();
+    benchmark::DoNotOptimize(document);
+}
 
 bool LoadedEverything(benchmark::State& state, ISoundSystem& sound) {
     auto& host = hxsim::HostSimulator::Get();
@@ -107,50 +131,111 @@ bool LoadedEverything(benchmark::State& state, ISoundSystem& sound) {
     return true;
 }
 
-void ServerLoadScriptsVsRapidJson(benchmark::State& state) {
+// The ratios of the shapes measured so far, for ScriptLoadLowestRatios; 0
+// where not measured.
+enum Ratio { kServerVsRapidJson, kServerVsSimdJson, kClientVsRapidJson, kClientWithoutClipsVsRapidJson, kRatios };
+const char* const kRatioNames[kRatios] = {"server_vs_rapidjson", "server_vs_simdjson", "client_vs_rapidjson",
+                                          "client_without_clips_vs_rapidjson"};
+double g_shapeRatios[hxbench::kCorpusShapeCount][kRatios] = {};
+
+int ShapeOf(benchmark::State& state) {
+    const int shape = static_cast<int>(state.range(0));
+    state.SetLabel(hxbench::kCorpusShapes[shape].name);
+    return shape;
+}
+
+void ServerLoadScriptsVsJson(benchmark::State& state) {
     LoadBench* b = Bench(state);
     if (!b) return;
+    const int shape = ShapeOf(state);
+    hxsim::HostSimulator::Get().SetGameDirectory(b->games[shape].dir);
     ISoundSystem& server = *b->server;
-    hxbench::PairedTimes best;
-    for (auto _ : state)
-        best = hxbench::BestOfAlternating(kRuns, [&] { server.LoadScripts(true); }, ParseRapidJson);
+    const hxbench::SoundScriptCorpus& corpus = hxbench::TheSoundScriptCorpus(shape);
+    simdjson::dom::parser parser;
+    const simdjson::padded_string strict(corpus.strictJson);
+    double ours = 1e30, rapid = 1e30, simd = 1e30;
+    for (auto _ : state) {
+        for (int i = 0; i < kRuns; ++i) {
+            ours = std::min(ours, hxbench::TimeOnce([&] { server.LoadScripts(true); }));
+            rapid = std::min(rapid, hxbench::TimeOnce([&] { ParseRapidJson(corpus.json); }));
+            simd = std::min(simd, hxbench::TimeOnce([&] { ParseSimdJson(parser, strict); }));
+        }
+    }
     if (!LoadedEverything(state, server)) return;
-    hxbench::ReportRatio(state, "speed_vs_rapidjson", hxbench::RatioOf::Speed, "load", best.ours,
-                         "rapidjson", best.baseline);
+    hxbench::ReportRatio(state, "speed_vs_rapidjson", hxbench::RatioOf::Speed, "load", ours, "rapidjson", rapid);
+    hxbench::ReportRatio(state, "speed_vs_simdjson", hxbench::RatioOf::Speed, "load", ours, "simdjson", simd);
+    g_shapeRatios[shape][kServerVsRapidJson] = state.counters["speed_vs_rapidjson"];
+    g_shapeRatios[shape][kServerVsSimdJson] = state.counters["speed_vs_simdjson"];
 }
-BENCHMARK(ServerLoadScriptsVsRapidJson)->Unit(benchmark::kMillisecond)->Iterations(1);
+BENCHMARK(ServerLoadScriptsVsJson)
+    ->DenseRange(0, hxbench::kCorpusShapeCount - 1)
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(1);
 
 void ClientLoadScriptsVsRapidJson(benchmark::State& state) {
     LoadBench* b = Bench(state);
     if (!b) return;
+    const int shape = ShapeOf(state);
+    hxsim::HostSimulator::Get().SetGameDirectory(b->games[shape].dir);
     ISoundSystem& client = *b->client;
     client.LoadScripts(true);  // decodes the clip files once
+    const std::string& json = hxbench::TheSoundScriptCorpus(shape).json;
     hxbench::PairedTimes best;
     for (auto _ : state)
-        best = hxbench::BestOfAlternating(kRuns, [&] { client.LoadScripts(true); }, ParseRapidJson);
+        best = hxbench::BestOfAlternating(
+            kRuns, [&] { client.LoadScripts(true); }, [&] { ParseRapidJson(json); });
     if (!LoadedEverything(state, client)) return;
     hxbench::ReportRatio(state, "speed_vs_rapidjson", hxbench::RatioOf::Speed, "load", best.ours,
                          "rapidjson", best.baseline);
+    g_shapeRatios[shape][kClientVsRapidJson] = state.counters["speed_vs_rapidjson"];
 }
-BENCHMARK(ClientLoadScriptsVsRapidJson)->Unit(benchmark::kMillisecond)->Iterations(1);
+BENCHMARK(ClientLoadScriptsVsRapidJson)
+    ->DenseRange(0, hxbench::kCorpusShapeCount - 1)
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(1);
 
 void ClientLoadScriptsWithoutClipsVsRapidJson(benchmark::State& state) {
     LoadBench* b = Bench(state);
     if (!b) return;
-    hxsim::HostSimulator::Get().SetGameDirectory(b->withoutClipsDir);
+    const int shape = ShapeOf(state);
+    hxsim::HostSimulator::Get().SetGameDirectory(b->games[shape].withoutClipsDir);
     ISoundSystem& client = *b->client;
     client.LoadScripts(true);  // decodes the default clip once
     hxbench::PairedTimes best;
-    const std::string& json = hxbench::TheSoundScriptCorpusWithoutClips().json;
+    const std::string& json = hxbench::TheSoundScriptCorpusWithoutClips(shape).json;
     for (auto _ : state)
         best = hxbench::BestOfAlternating(
-            kRuns, [&] { client.LoadScripts(true); }, [&] { ParseRapidJsonOf(json); });
-    bool loaded = LoadedEverything(state, client);
-    hxsim::HostSimulator::Get().SetGameDirectory(b->gameDir);
-    if (!loaded) return;
+            kRuns, [&] { client.LoadScripts(true); }, [&] { ParseRapidJson(json); });
+    if (!LoadedEverything(state, client)) return;
     hxbench::ReportRatio(state, "speed_vs_rapidjson", hxbench::RatioOf::Speed, "load", best.ours,
                          "rapidjson", best.baseline);
+    g_shapeRatios[shape][kClientWithoutClipsVsRapidJson] = state.counters["speed_vs_rapidjson"];
 }
-BENCHMARK(ClientLoadScriptsWithoutClipsVsRapidJson)->Unit(benchmark::kMillisecond)->Iterations(1);
+BENCHMARK(ClientLoadScriptsWithoutClipsVsRapidJson)
+    ->DenseRange(0, hxbench::kCorpusShapeCount - 1)
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(1);
+
+void ScriptLoadLowestRatios(benchmark::State& state) {
+    double lowest[kRatios];
+    int shapes[kRatios] = {};
+    for (auto _ : state) {
+        for (int r = 0; r < kRatios; ++r) {
+            lowest[r] = 1e30;
+            for (const auto& ratios : g_shapeRatios) {
+                if (ratios[r] <= 0) continue;
+                lowest[r] = std::min(lowest[r], ratios[r]);
+                ++shapes[r];
+            }
+        }
+    }
+    for (int r = 0; r < kRatios; ++r) {
+        if (shapes[r] == 0) continue;
+        state.counters[kRatioNames[r]] = lowest[r];
+        state.counters[std::string(kRatioNames[r]) + "_shapes"] = shapes[r];
+    }
+    if (state.counters.empty()) state.SkipWithError("no shape was measured before it");
+}
+BENCHMARK(ScriptLoadLowestRatios)->Iterations(1);
 
 }  // namespace

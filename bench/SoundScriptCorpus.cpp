@@ -1,13 +1,13 @@
 #include "SoundScriptCorpus.h"
 
 #include <cstdio>
+#include <memory>
 #include <random>
 
 namespace hxbench {
 namespace {
 
 constexpr int kClipFiles = 200;
-constexpr int kCommentEvery = 25;
 
 const char* const kFolders[] = {"weapons", "ambience", "player", "npc", "items", "doors", "physics"};
 const char* const kActions[] = {"fire", "reload", "step", "impact", "open", "close", "loop", "idle"};
@@ -20,55 +20,102 @@ struct Attenuation {
 const Attenuation kAttenuations[] = {
     {"ATTN_NONE", "0"}, {"ATTN_NORM", "0.8"}, {"ATTN_IDLE", "2"}, {"ATTN_STATIC", "1.25"}};
 
-// Writes one key and value on both sides: quoted in the script, a JSON
-// string or number (number true) in the JSON.
+// Writes one key and value on both sides: in the script quoted or bare, in
+// the JSON a string or number (number true); comments only where the JSON
+// may hold them.
 struct Writer {
     SoundScriptCorpus& c;
+    const CorpusShape& shape;
     bool firstInBlock = true;
 
-    void Indent(int depth) {
-        c.script.append(static_cast<std::size_t>(depth), '\t');
-        c.json.append(static_cast<std::size_t>(depth), '\t');
+    void Json(const std::string& text) {
+        c.json += text;
+        c.strictJson += text;
     }
+    // Inside a definition of a one-line shape, items follow each other on
+    // its line.
+    bool Inline(int depth) const { return shape.oneLine && depth > 2; }
+    void Indent(int depth) {
+        if (Inline(depth)) {
+            c.script += ' ';
+            Json(" ");
+            return;
+        }
+        const std::string indent = IndentText(depth);
+        c.script += indent;
+        Json(indent);
+    }
+    void LineEnd(int depth) {
+        if (Inline(depth)) return;
+        c.script += '\n';
+        Json("\n");
+    }
+    std::string Token(const std::string& text) const { return shape.quoted ? "\"" + text + "\"" : text; }
     void Separator() {
-        if (!firstInBlock) c.json += ",";
+        if (!firstInBlock) Json(",");
         firstInBlock = false;
     }
     void Value(int depth, const std::string& key, const std::string& value, bool number) {
         Indent(depth);
         Separator();
-        c.script += "\"" + key + "\"\t\"" + value + "\"\n";
-        c.json += "\"" + key + "\":\t" + (number ? value : "\"" + value + "\"") + "\n";
+        c.script += Token(key) + (shape.quoted && !Inline(depth) ? "\t" : " ") + Token(value);
+        Json("\"" + key + "\":" + (Inline(depth) ? " " : "\t") + (number ? value : "\"" + value + "\""));
+        LineEnd(depth);
         c.names.push_back(key);
     }
     void Open(int depth, const std::string& key) {
         Indent(depth);
         Separator();
-        c.script += "\"" + key + "\"\n";
-        c.json += "\"" + key + "\":\n";
-        Indent(depth);
-        c.script += "{\n";
-        c.json += "{\n";
+        c.script += Token(key);
+        Json("\"" + key + "\":");
+        if (shape.oneLine && depth >= 2) {
+            c.script += " {";
+            Json(" {");
+        } else {
+            LineEnd(depth);
+            Indent(depth);
+            c.script += "{";
+            Json("{");
+            LineEnd(depth);
+        }
         c.names.push_back(key);
         firstInBlock = true;
     }
     void Close(int depth) {
-        Indent(depth);
-        c.script += "}\n";
-        c.json += "}\n";
+        // A one-line definition ends its own line.
+        const bool endsLine = shape.oneLine && depth == 2;
+        if (endsLine) {
+            c.script += ' ';
+            Json(" ");
+        } else {
+            Indent(depth);
+        }
+        c.script += "}";
+        Json("}");
+        if (endsLine) {
+            c.script += '\n';
+            Json("\n");
+        } else {
+            LineEnd(depth);
+        }
         firstInBlock = false;
     }
+    std::string IndentText(int depth) const {
+        return shape.quoted ? std::string(static_cast<std::size_t>(depth), '\t')
+                            : std::string(4 * static_cast<std::size_t>(depth), ' ');
+    }
     void Comment(int depth, const std::string& text) {
-        Indent(depth);
-        c.script += "// " + text + "\n";
-        c.json += "// " + text + "\n";
+        const std::string line = IndentText(depth) + "// " + text + "\n";
+        c.script += line;
+        c.json += line;
     }
 };
 
-SoundScriptCorpus Generate(bool withClips) {
+SoundScriptCorpus Generate(const CorpusShape& shape, bool withClips) {
     SoundScriptCorpus c;
-    c.script.reserve(5 << 20);
-    c.json.reserve(5 << 20);
+    c.script.reserve(6 << 20);
+    c.json.reserve(6 << 20);
+    c.strictJson.reserve(6 << 20);
     std::mt19937 random(1234);
     auto pick = [&](int n) { return static_cast<int>(random() % static_cast<unsigned>(n)); };
     for (int i = 0; i < kClipFiles; ++i) {
@@ -77,9 +124,10 @@ SoundScriptCorpus Generate(bool withClips) {
         c.clipNames.push_back(name);
     }
 
-    Writer w{c};
+    Writer w{c, shape};
     c.script += "// Generated sound script\n";
     c.json += "// Generated sound script\n{\n";
+    c.strictJson += "{\n";
     w.Open(0, "sounds");
     w.Open(1, "attenuations");
     for (const Attenuation& a : kAttenuations) w.Value(2, a.name, a.value, true);
@@ -89,7 +137,7 @@ SoundScriptCorpus Generate(bool withClips) {
     for (int i = 0; i < kCorpusDefinitions; ++i) {
         const char* folder = kFolders[pick(7)];
         const char* action = kActions[pick(8)];
-        if (i % kCommentEvery == 0) w.Comment(2, std::string(folder) + " sounds, group " + std::to_string(i / kCommentEvery));
+        if (i % shape.commentEvery == 0) w.Comment(2, std::string(folder) + " sounds, group " + std::to_string(i / shape.commentEvery));
         w.Open(2, std::string(folder) + "." + action + "." + std::to_string(i));
         w.Value(3, "channel", kChannels[pick(5)], false);
         if (pick(4)) {
@@ -128,19 +176,27 @@ SoundScriptCorpus Generate(bool withClips) {
     w.Close(1);
     w.Close(0);
     c.json += "}\n";
+    c.strictJson += "}\n";
     return c;
 }
 
 }  // namespace
 
-const SoundScriptCorpus& TheSoundScriptCorpus() {
-    static const SoundScriptCorpus corpus = Generate(true);
-    return corpus;
+namespace {
+
+// Made on first use: each is a few megabytes.
+const SoundScriptCorpus& Cached(int shape, bool withClips) {
+    static std::unique_ptr<SoundScriptCorpus> corpora[kCorpusShapeCount][2];
+    if (shape < 0 || shape >= kCorpusShapeCount) shape = 0;
+    std::unique_ptr<SoundScriptCorpus>& corpus = corpora[shape][withClips ? 1 : 0];
+    if (!corpus) corpus = std::make_unique<SoundScriptCorpus>(Generate(kCorpusShapes[shape], withClips));
+    return *corpus;
 }
 
-const SoundScriptCorpus& TheSoundScriptCorpusWithoutClips() {
-    static const SoundScriptCorpus corpus = Generate(false);
-    return corpus;
-}
+}  // namespace
+
+const SoundScriptCorpus& TheSoundScriptCorpus(int shape) { return Cached(shape, true); }
+
+const SoundScriptCorpus& TheSoundScriptCorpusWithoutClips(int shape) { return Cached(shape, false); }
 
 }  // namespace hxbench

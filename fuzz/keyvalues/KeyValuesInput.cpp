@@ -9,7 +9,7 @@
 #include "keyvalues/KeyValues.h"
 #include "keyvalues/KeyValuesRuntime.h"
 #include "keyvalues/KeyValuesSystem.h"
-#include "keyvalues/ParseErrorContext.h"
+#include "keyvalues/ParseState.h"
 #include "keyvalues/TextBuffer.h"
 #include "support/ConsoleArguments.h"
 #include "support/MemoryFileSystem.h"
@@ -87,14 +87,15 @@ bool ParseKeyValuesInput(const std::uint8_t* data, std::size_t size, ParsedInput
     hx::KeyValuesSystem().FailAllocationsAfter(budget);
 
     input.tree = new hx::KeyValues("root");
+    hx::ParseState state;
     if (input.tree && fromBuffer) {
         input.tree->SetUsesEscapes(true);
         hx::TextBuffer buffer(input.text.data(), static_cast<int>(input.text.size()));
-        input.tree->LoadFromBuffer(kSelf, buffer);
+        input.tree->LoadFromBuffer(kSelf, buffer, state);
     } else if (input.tree) {
-        input.tree->LoadFile(kSelf);
+        input.tree->LoadFile(kSelf, state);
     }
-    if (hx::g_ParseErrorContext.m_Depth != 0 || g_Files->OpenHandles() != 0) __builtin_trap();
+    if (state.m_Errors.m_Depth != 0 || g_Files->OpenHandles() != 0) __builtin_trap();
     return true;
 }
 

@@ -7,11 +7,6 @@
 namespace hx {
 namespace {
 
-constinit const char* g_ActiveFiles[kMaxNestedParses] = {};
-constinit int g_ActiveCount = 0;
-constinit int g_Overflow = 0;  // parses entered beyond the chain's room
-constinit int g_IncludedFiles = 0;  // nested loads since the outermost parse began
-
 constexpr int kMaxSegments = 256;
 
 struct Segments {
@@ -103,29 +98,29 @@ bool SameFilePath(const char* a, const char* b) {
     return true;
 }
 
-bool EnterParse(const char* resourceName) {
-    if (g_ActiveCount == 0 && g_Overflow == 0) g_IncludedFiles = 0;
-    if (g_ActiveCount == kMaxNestedParses) {
-        ++g_Overflow;
+bool IncludeChain::Enter(const char* resourceName) {
+    if (m_ActiveCount == 0 && m_Overflow == 0) m_IncludedFiles = 0;
+    if (m_ActiveCount == kMaxNestedParses) {
+        ++m_Overflow;
         return false;
     }
-    g_ActiveFiles[g_ActiveCount++] = resourceName ? resourceName : "";
+    m_ActiveFiles[m_ActiveCount++] = resourceName ? resourceName : "";
     return true;
 }
 
-void LeaveParse() {
-    if (g_Overflow > 0)
-        --g_Overflow;
-    else if (g_ActiveCount > 0)
-        g_ActiveFiles[--g_ActiveCount] = nullptr;
+void IncludeChain::Leave() {
+    if (m_Overflow > 0)
+        --m_Overflow;
+    else if (m_ActiveCount > 0)
+        m_ActiveFiles[--m_ActiveCount] = nullptr;
 }
 
-bool RefuseNestedParse(const char* path) {
-    if (g_ActiveCount + g_Overflow >= kMaxNestedParses) return true;
-    if (g_IncludedFiles >= kMaxIncludedFilesPerLoad) return true;
-    for (int i = 0; i < g_ActiveCount; ++i)
-        if (SameFilePath(g_ActiveFiles[i], path)) return true;
-    ++g_IncludedFiles;
+bool IncludeChain::RefuseNested(const char* path) {
+    if (m_ActiveCount + m_Overflow >= kMaxNestedParses) return true;
+    if (m_IncludedFiles >= kMaxIncludedFilesPerLoad) return true;
+    for (int i = 0; i < m_ActiveCount; ++i)
+        if (SameFilePath(m_ActiveFiles[i], path)) return true;
+    ++m_IncludedFiles;
     return false;
 }
 

@@ -17,6 +17,8 @@ namespace hx {
 
 class TextBuffer;
 struct ParseCursor;
+struct ParseOptions;
+class ParseState;
 class KeyValues;
 
 // Trees loaded by #include or #base directives, in directive order. Included
@@ -102,15 +104,23 @@ public:
     // sibling list. Unlink a node first to destroy it alone.
     void Destroy();
 
-    // Parsing (see Parser.cpp). Both return true when no error was reported.
+    // Parsing (see Parser.cpp). All return true when no error was reported.
+    // Each load holds its own parse state; one given by the caller may serve
+    // loads one after another, and the parses of included files share their
+    // load's.
     bool LoadFromBuffer(const char* resourceName, TextBuffer& buffer);
+    bool LoadFromBuffer(const char* resourceName, TextBuffer& buffer, const ParseOptions& options);
+    bool LoadFromBuffer(const char* resourceName, TextBuffer& buffer, ParseState& state);
     bool LoadFile(const char* path);
+    bool LoadFile(const char* path, const ParseOptions& options);
+    bool LoadFile(const char* path, ParseState& state);
 
     // Parses the body of the block whose "{" was just read into this node.
     void RecursiveLoadFromBuffer(const char* resourceName, ParseCursor& cursor);
     // Loads the file named by an #include or #base (relative to the directory
     // of resourceName) and appends its tree to list, or prints why not.
-    void ParseIncludedKeys(const char* resourceName, const char* fileName, KeyValuesTreeList& list);
+    void ParseIncludedKeys(const char* resourceName, const char* fileName, KeyValuesTreeList& list,
+                           ParseState& state);
     // Stores a value token with the parser's type rules; false (the key
     // left empty) when memory runs out.
     bool StoreParsedValue(const char* text, std::size_t length);

@@ -5,11 +5,19 @@
 
 #include "hostlink/HostFileSystem.h"
 #include "keyvalues/KeyValues.h"
+#include "keyvalues/ParseState.h"
 #include "keyvalues/TextBuffer.h"
 
 namespace hx {
 
-bool KeyValues::LoadFile(const char* path) {
+bool KeyValues::LoadFile(const char* path) { return LoadFile(path, ParseOptions{}); }
+
+bool KeyValues::LoadFile(const char* path, const ParseOptions& options) {
+    ParseState state(options);
+    return LoadFile(path, state);
+}
+
+bool KeyValues::LoadFile(const char* path, ParseState& state) {
     void* file = fs::OpenFile(path);
     if (!file) return false;
     unsigned int size = fs::FileSize(file);
@@ -39,7 +47,7 @@ bool KeyValues::LoadFile(const char* path) {
         text += sizeof kUtf8ByteOrderMark - 1;
     // The text ends at the first 0 byte.
     TextBuffer buffer(text, static_cast<int>(std::strlen(text)));
-    bool result = LoadFromBuffer(path, buffer);
+    bool result = LoadFromBuffer(path, buffer, state);
     std::free(bytes);
     return result;
 }

@@ -4,10 +4,9 @@
 
 #include "hostlink/HostConsole.h"
 #include "keyvalues/KeyValuesSystem.h"
+#include "keyvalues/ParseState.h"
 
 namespace hx {
-
-constinit ParseErrorContext g_ParseErrorContext;
 
 namespace {
 
@@ -61,8 +60,8 @@ void PrintEntries(const ParseErrorContext& context, const CKeyValuesSystem* syst
 
 }  // namespace
 
-void ReportParseError(const char* message) {
-    ParseErrorContext& context = g_ParseErrorContext;
+void ReportParseError(ParseState& state, const char* message) {
+    ParseErrorContext& context = state.m_Errors;
     ConsolePrint("KeyValues Error: %s in file %s\n", message, context.m_FileName);
     const CKeyValuesSystem* system = g_KeyValuesSystem.Pointer();
     // Entries at or beyond the current depth belong to blocks already closed.
@@ -72,7 +71,7 @@ void ReportParseError(const char* message) {
     PrintEntries(context, system, open, end, kClosedFormats);
     ConsolePrint("\n");
     context.m_Reported = true;
-    if (context.m_Observer) context.m_Observer->ErrorReported(message, context.Position());
+    if (ParseObserver* observer = state.m_Options.observer) observer->ErrorReported(message, state.Position());
 }
 
 }  // namespace hx

@@ -1,6 +1,6 @@
 // Where the parser stands as it builds a tree, for tools that point people at
-// lines. Attach an observer through g_ParseErrorContext.m_Observer around the
-// parses it should see; with none attached the parser only tests for one.
+// lines. A load is given one in its ParseOptions; with none the parser only
+// tests for one.
 #pragma once
 
 namespace hx {

@@ -5,9 +5,8 @@
 
 #include "hostlink/HostConsole.h"
 #include "keyvalues/CompareNoCase.h"
-#include "keyvalues/IncludeChain.h"
 #include "keyvalues/KeyValues.h"
-#include "keyvalues/ParseErrorContext.h"
+#include "keyvalues/ParseState.h"
 #include "keyvalues/Tokenizer.h"
 #include "keyvalues/ValueTokenType.h"
 
@@ -20,14 +19,40 @@ bool IsBare(const char* token, bool quoted, char c) {
     return !quoted && token[0] == c && token[1] == '\0';
 }
 
-// directive starts with '#', so most tokens are decided by their first byte.
-bool IsDirective(const char* token, const char* directive) {
-    return token[0] == '#' && CompareNoCase(token, directive) == 0;
+enum class Directive { None, Include, Base };
+
+// Directives start with '#', so most tokens are decided by their first byte.
+Directive DirectiveOf(const char* token) {
+    if (token[0] != '#') return Directive::None;
+    if (CompareNoCase(token, "#include") == 0) return Directive::Include;
+    if (CompareNoCase(token, "#base") == 0) return Directive::Base;
+    return Directive::None;
 }
 
 KeyValues* LastInChain(KeyValues* node) {
     while (node->NextSibling()) node = node->NextSibling();
     return node;
+}
+
+// Reads the file name after a directive and loads that file into list for
+// node; a missing or empty name is reported instead. False when there was no
+// name.
+bool ReadDirective(KeyValues& node, const char* resourceName, ParseCursor& cursor, Directive directive,
+                   KeyValuesTreeList& list) {
+    bool quoted = false;
+    const char* file = cursor.ReadToken(quoted);
+    if (!file || !file[0]) {
+        ReportParseError(*cursor.m_State, directive == Directive::Include ? "#include is NULL " : "#base is NULL ");
+        return false;
+    }
+    node.ParseIncludedKeys(resourceName, file, list, *cursor.m_State);
+    return true;
+}
+
+// Base files only add keys the node lacks; then they go.
+void MergeBases(KeyValues& node, KeyValuesTreeList& bases) {
+    for (KeyValues* base = bases.head; base; base = base->NextSibling()) node.MergeMissing(base);
+    if (bases.head) bases.head->Destroy();
 }
 
 }  // namespace
@@ -50,70 +75,67 @@ bool KeyValues::StoreParsedValue(const char* text, std::size_t length) {
 }
 
 bool KeyValues::LoadFromBuffer(const char* resourceName, TextBuffer& buffer) {
-    ParseErrorContext& context = g_ParseErrorContext;
+    return LoadFromBuffer(resourceName, buffer, ParseOptions{});
+}
+
+bool KeyValues::LoadFromBuffer(const char* resourceName, TextBuffer& buffer, const ParseOptions& options) {
+    ParseState state(options);
+    return LoadFromBuffer(resourceName, buffer, state);
+}
+
+bool KeyValues::LoadFromBuffer(const char* resourceName, TextBuffer& buffer, ParseState& state) {
+    ParseErrorContext& context = state.m_Errors;
     if (!resourceName) resourceName = "";
     context.m_FileName = resourceName;
     context.m_MaxIndex = 0;
-    const char* const outerTextName = context.m_TextName;
-    const TextBuffer* const outerText = context.m_Text;
-    context.m_TextName = resourceName;
-    context.m_Text = &buffer;
-    EnterParse(resourceName);
+    bool outOfMemory = false;
+    {
+        NestedParse nested(state, resourceName, buffer);
+        ParseCursor cursor(this, &buffer, state);
+        KeyValues* current = this;
+        KeyValues* previous = nullptr;
+        KeyValuesTreeList included{true};
+        KeyValuesTreeList bases{false};
 
-    ParseCursor cursor{this, &buffer};
-    KeyValues* current = this;
-    KeyValues* previous = nullptr;
-    KeyValuesTreeList included{true};
-    KeyValuesTreeList bases{false};
+        do {
+            bool quoted = false;
+            const char* token = cursor.ReadToken(quoted);
+            if (buffer.EndReached() || !token || (!quoted && token[0] == '\0')) break;
 
-    do {
-        bool quoted = false;
-        const char* token = cursor.ReadToken(quoted);
-        if (buffer.EndReached() || !token || (!quoted && token[0] == '\0')) break;
-
-        if (IsDirective(token, "#include") || IsDirective(token, "#base")) {
-            bool isInclude = IsDirective(token, "#include");
-            bool fileQuoted = false;
-            const char* file = cursor.ReadToken(fileQuoted);
-            if (file && file[0])
-                ParseIncludedKeys(resourceName, file, isInclude ? included : bases);
-            else
-                ReportParseError(isInclude ? "#include is NULL " : "#base is NULL ");
-            continue;
-        }
-
-        if (!current) {
-            current = new KeyValues(token);
-            if (!current) {
-                cursor.outOfMemory = true;
-                break;
+            if (Directive directive = DirectiveOf(token); directive != Directive::None) {
+                ReadDirective(*this, resourceName, cursor, directive,
+                              directive == Directive::Include ? included : bases);
+                continue;
             }
-            current->m_UsesEscapes = m_UsesEscapes;
-            previous->m_NextSibling = current;
-        }
-        if (current == this) Rename(token);
-        if (context.m_Observer) context.m_Observer->NodeRead(*current, context.Position());
-        bool braceQuoted = false;
-        const char* brace = cursor.ReadToken(braceQuoted);
-        if (brace && IsBare(brace, braceQuoted, '{'))
-            current->RecursiveLoadFromBuffer(resourceName, cursor);
-        else
-            ReportParseError("LoadFromBuffer: missing {");
-        if (cursor.outOfMemory) break;
-        previous = current;
-        current = nullptr;
-    } while (!buffer.EndReached());
 
-    // Top-level keys of included files follow this file's own.
-    if (included.head) LastInChain(this)->m_NextSibling = included.head;
-    // Base files only add keys this file lacks.
-    for (KeyValues* base = bases.head; base; base = base->m_NextSibling) MergeMissing(base);
-    if (bases.head) bases.head->Destroy();
+            if (!current) {
+                current = new KeyValues(token);
+                if (!current) {
+                    cursor.outOfMemory = true;
+                    break;
+                }
+                current->m_UsesEscapes = m_UsesEscapes;
+                previous->m_NextSibling = current;
+            }
+            if (current == this) Rename(token);
+            if (ParseObserver* observer = state.m_Options.observer) observer->NodeRead(*current, state.Position());
+            bool braceQuoted = false;
+            const char* brace = cursor.ReadToken(braceQuoted);
+            if (brace && IsBare(brace, braceQuoted, '{'))
+                current->RecursiveLoadFromBuffer(resourceName, cursor);
+            else
+                ReportParseError(state, "LoadFromBuffer: missing {");
+            if (cursor.outOfMemory) break;
+            previous = current;
+            current = nullptr;
+        } while (!buffer.EndReached());
 
-    LeaveParse();
-    context.m_TextName = outerTextName;
-    context.m_Text = outerText;
-    bool result = !context.m_Reported && !cursor.outOfMemory;
+        // Top-level keys of included files follow this file's own.
+        if (included.head) LastInChain(this)->m_NextSibling = included.head;
+        MergeBases(*this, bases);
+        outOfMemory = cursor.outOfMemory;
+    }
+    bool result = !context.m_Reported && !outOfMemory;
     context.m_FileName = "";
     context.m_MaxIndex = 0;
     context.m_Reported = false;
@@ -121,10 +143,11 @@ bool KeyValues::LoadFromBuffer(const char* resourceName, TextBuffer& buffer) {
 }
 
 void KeyValues::RecursiveLoadFromBuffer(const char* resourceName, ParseCursor& cursor) {
-    ParseErrorContext& context = g_ParseErrorContext;
+    ParseState& state = *cursor.m_State;
+    ParseErrorContext& context = state.m_Errors;
     int index = context.Push(ExactNameSymbol());
     if (index > BlockEntryIndex(kMaxBlockDepth)) {
-        ReportParseError("RecursiveLoadFromBuffer:  recursion overflow");
+        ReportParseError(state, "RecursiveLoadFromBuffer:  recursion overflow");
         context.Pop(1);
         return;
     }
@@ -145,25 +168,17 @@ void KeyValues::RecursiveLoadFromBuffer(const char* resourceName, ParseCursor& c
             context.Pop(2);
             return;
         }
-        if (IsDirective(token, "#include") || IsDirective(token, "#base")) {
-            bool isInclude = IsDirective(token, "#include");
-            bool fileQuoted = false;
-            const char* file = cursor.ReadToken(fileQuoted);
-            if (!file || !file[0]) {
-                ReportParseError(isInclude ? "#include is NULL " : "#base is NULL ");
-            } else {
-                KeyValuesTreeList list{isInclude};
-                ParseIncludedKeys(resourceName, file, list);
-                if (isInclude) {
+        if (Directive directive = DirectiveOf(token); directive != Directive::None) {
+            KeyValuesTreeList list{directive == Directive::Include};
+            if (ReadDirective(*this, resourceName, cursor, directive, list)) {
+                if (directive == Directive::Include) {
                     // The included top-level keys become sub-keys, after those read so far.
                     if (KeyValues* end = LastChild())
                         end->m_NextSibling = list.head;
                     else
                         m_FirstChild = list.head;
                 } else {
-                    for (KeyValues* base = list.head; base; base = base->m_NextSibling)
-                        MergeMissing(base);
-                    if (list.head) list.head->Destroy();
+                    MergeBases(*this, list);
                 }
                 last = LastChild();
             }
@@ -176,7 +191,7 @@ void KeyValues::RecursiveLoadFromBuffer(const char* resourceName, ParseCursor& c
             }
             last = key;
             context.Set(keyEntry, key->ExactNameSymbol());
-            if (context.m_Observer) context.m_Observer->NodeRead(*key, context.Position());
+            if (ParseObserver* observer = state.m_Options.observer) observer->NodeRead(*key, state.Position());
 
             bool valueQuoted = false;
             const char* value = cursor.ReadToken(valueQuoted);
@@ -196,7 +211,7 @@ void KeyValues::RecursiveLoadFromBuffer(const char* resourceName, ParseCursor& c
                     context.Pop(2);
                     return;
                 }
-            } else if (!context.m_NamesOnly && !key->StoreParsedValue(value, cursor.tokenLength)) {
+            } else if (!state.m_Options.namesOnly && !key->StoreParsedValue(value, cursor.tokenLength)) {
                 cursor.outOfMemory = true;
                 context.Pop(2);
                 return;
@@ -205,12 +220,12 @@ void KeyValues::RecursiveLoadFromBuffer(const char* resourceName, ParseCursor& c
         token = cursor.ReadToken(quoted);
         if (!token) error = "RecursiveLoadFromBuffer:  got EOF instead of keyname";
     }
-    ReportParseError(error);
+    ReportParseError(state, error);
     context.Pop(2);
 }
 
-void KeyValues::ParseIncludedKeys(const char* resourceName, const char* fileName,
-                                  KeyValuesTreeList& list) {
+void KeyValues::ParseIncludedKeys(const char* resourceName, const char* fileName, KeyValuesTreeList& list,
+                                  ParseState& state) {
     // The included file is read relative to the directory of the file that
     // names it.
     char path[kIncludePathSize];
@@ -231,12 +246,11 @@ void KeyValues::ParseIncludedKeys(const char* resourceName, const char* fileName
         tree->m_UsesEscapes = m_UsesEscapes;
         // A file already being parsed in this chain would include itself
         // without end: it counts as a file that could not be loaded.
-        loaded = !RefuseNestedParse(path) && tree->LoadFile(path);
+        loaded = !state.m_Includes.RefuseNested(path) && tree->LoadFile(path, state);
     }
     if (!loaded) {
         ConsolePrintAlt("KeyValues::ParseIncludedKeys: Couldn't load included keyvalue file %s\n", path);
-        ParseErrorContext& context = g_ParseErrorContext;
-        if (context.m_Observer) context.m_Observer->IncludeFailed(path, context.Position());
+        if (ParseObserver* observer = state.m_Options.observer) observer->IncludeFailed(path, state.Position());
         if (tree) tree->Destroy();
         return;
     }

@@ -1,13 +1,11 @@
 #include <cstring>
 
 #include "keyvalues/EscapeTables.h"
-#include "keyvalues/ParseErrorContext.h"
+#include "keyvalues/ParseState.h"
 #include "keyvalues/TokenScan.h"
 #include "keyvalues/Tokenizer.h"
 
 namespace hx {
-
-constinit char g_TokenBuffer[kTokenBufferSize];
 
 using token_scan::FindEither;
 using token_scan::ReadPlainQuoted;
@@ -30,8 +28,7 @@ constexpr BareStopTable kBareStop;
 
 // Reads a quoted string from its opening delimiter into the token buffer;
 // returns the number of bytes stored (the position of the terminator).
-int ReadQuoted(TextBuffer& buffer, const CUtlCharConversion& conversion) {
-    char* token = g_TokenBuffer;
+int ReadQuoted(char* token, TextBuffer& buffer, const CUtlCharConversion& conversion) {
     if (buffer.EndReached()) {
         token[0] = '\0';
         return 0;
@@ -106,18 +103,21 @@ const char* ParseCursor::ReadTokenInGeneral(bool& wasQuoted) {
     if (buffer.EndReached()) return nullptr;
     if (!SkipToToken(buffer)) return nullptr;
 
-    char* token = g_TokenBuffer;
+    char* token = m_Token;
     unsigned char c = buffer.Peek();
     if (c == '"') {
         wasQuoted = true;
         // The root's escape flag holds for the whole parse.
-        if (!quotedConversion)
+        if (!quotedConversion) {
             quotedConversion = m_Root && m_Root->UsesEscapes() ? &CStringConversion() : &NoEscapeConversion();
+            if (quotedConversion->DelimiterLength() == 1 && quotedConversion->Delimiter()[0] == '"')
+                plainEscape = static_cast<char>(quotedConversion->EscapeChar());
+        }
         const CUtlCharConversion& conversion = *quotedConversion;
         if (conversion.DelimiterLength() == 1) {
             const char* data = buffer.Data();
             const char* start = data + buffer.ReadPos() + 1;
-            int n = ReadPlainQuoted(start, data + buffer.Size(), conversion.Delimiter()[0],
+            int n = ReadPlainQuoted(token, start, data + buffer.Size(), conversion.Delimiter()[0],
                                     static_cast<char>(conversion.EscapeChar()));
             if (n >= 0) {
                 buffer.SetReadPos(static_cast<int>(start - data) + n + 1);
@@ -127,7 +127,7 @@ const char* ParseCursor::ReadTokenInGeneral(bool& wasQuoted) {
         }
         // A 0 byte, written or escaped, ends the token as text, and names and
         // values are taken as text: the length is counted to it.
-        ReadQuoted(buffer, conversion);
+        ReadQuoted(token, buffer, conversion);
         tokenLength = std::strlen(token);
         return token;
     }
@@ -147,7 +147,7 @@ const char* ParseCursor::ReadTokenInGeneral(bool& wasQuoted) {
     int n = end - pos;
     if (n > kMaxTokenLength) {
         n = kMaxTokenLength;
-        ReportParseError(" ReadToken overflow");
+        ReportParseError(*m_State, " ReadToken overflow");
     }
     std::memcpy(token, data + pos, static_cast<std::size_t>(n));
     token[n] = '\0';

@@ -5,7 +5,7 @@
 #include <string>
 
 #include "keyvalues/IncludeChain.h"
-#include "keyvalues/ParseErrorContext.h"
+#include "keyvalues/ParseState.h"
 #include "support/KeyValuesFixture.h"
 
 namespace {
@@ -24,10 +24,11 @@ protected:
         std::filesystem::create_directories(parent);
         std::ofstream(full, std::ios::binary) << text;
     }
-    KeyValues* Load(const char* path, bool* ok) {
+    // In a load of its own, or in state when one is given.
+    KeyValues* Load(const char* path, bool* ok, hx::ParseState* state = nullptr) {
         auto* root = new KeyValues("root");
         Own(root);
-        *ok = root->LoadFile(path);
+        *ok = state ? root->LoadFile(path, *state) : root->LoadFile(path);
         return root;
     }
     static std::vector<std::string> Names(KeyValues* first) {
@@ -172,7 +173,9 @@ TEST_F(FileLoadTest, AFileThatIncludesItselfIsRefused) {
     Write("scripts/ping.txt", "ping { #include \"pong.txt\" }");
     Write("scripts/pong.txt", "pong { back 1 } #include \"../scripts/ping.txt\"");
     bool ok = false;
-    KeyValues* self = Load("scripts/self.txt", &ok);
+    // One state serves both loads: the first leaves no file in its chain.
+    hx::ParseState state;
+    KeyValues* self = Load("scripts/self.txt", &ok, &state);
     EXPECT_TRUE(ok);
     EXPECT_EQ(Names(self), (std::vector<std::string>{"self"}));
     EXPECT_EQ(Names(self->FirstChild()), (std::vector<std::string>{"k"}));
@@ -182,13 +185,13 @@ TEST_F(FileLoadTest, AFileThatIncludesItselfIsRefused) {
                   "KeyValues::ParseIncludedKeys: Couldn't load included keyvalue file scripts/./self.txt\n"}));
 
     Host().ClearPrints();
-    KeyValues* ping = Load("scripts/ping.txt", &ok);
+    KeyValues* ping = Load("scripts/ping.txt", &ok, &state);
     EXPECT_TRUE(ok);
     EXPECT_EQ(Names(ping->FirstChild()), (std::vector<std::string>{"pong"}));
     EXPECT_EQ(ping->ReadInt("pong/back", 0), 1);
     EXPECT_EQ(AltPrints(), (std::vector<std::string>{"KeyValues::ParseIncludedKeys: Couldn't load "
                                                      "included keyvalue file scripts/../scripts/ping.txt\n"}));
-    EXPECT_EQ(hx::g_ParseErrorContext.m_Depth, 0);
+    EXPECT_EQ(state.m_Errors.m_Depth, 0);
 }
 
 TEST_F(FileLoadTest, NestingStopsAt32Files) {

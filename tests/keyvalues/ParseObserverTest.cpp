@@ -7,7 +7,7 @@
 #include <filesystem>
 #include <fstream>
 
-#include "keyvalues/ParseErrorContext.h"
+#include "keyvalues/ParseState.h"
 #include "support/KeyValuesFixture.h"
 
 namespace {
@@ -44,11 +44,7 @@ class ParseObserverTest : public hxtest::KeyValuesTest {
 protected:
     void SetUp() override {
         KeyValuesTest::SetUp();
-        hx::g_ParseErrorContext.m_Observer = &m_recorder;
-    }
-    void TearDown() override {
-        hx::g_ParseErrorContext.m_Observer = nullptr;
-        KeyValuesTest::TearDown();
+        ParseWith(hx::ParseOptions{.observer = &m_recorder});
     }
     Recorder m_recorder;
 };
@@ -100,7 +96,7 @@ TEST_F(ParseObserverTest, IncludedFilesNameThemselvesAndFailuresPointAtTheDirect
     std::ofstream(dir + "/s/in.txt", std::ios::binary) << "i { }";
     auto* root = new KeyValues("root");
     Own(root);
-    EXPECT_TRUE(root->LoadFile("s/main.txt"));
+    EXPECT_TRUE(root->LoadFile("s/main.txt", hx::ParseOptions{.observer = &m_recorder}));
     const std::vector<Told> expected = {
         {"node m", "s/main.txt", 1, 0},
         {"node i", "s/in.txt", 1, 2},  // counted on top of the block holding the directive
@@ -108,6 +104,47 @@ TEST_F(ParseObserverTest, IncludedFilesNameThemselvesAndFailuresPointAtTheDirect
         {"include s/gone.txt", "s/main.txt", After(main, "gone.txt\""), 2},
     };
     EXPECT_EQ(m_recorder.told, expected);
+}
+
+}  // namespace
+
+namespace {
+
+// Starts a load of its own when told of the first node of another.
+class LoadsWhenTold final : public hx::ParseObserver {
+public:
+    bool innerLoaded = true;
+    void NodeRead(const KeyValues&, const hx::ParsePosition&) override {
+        if (m_done) return;
+        m_done = true;
+        const std::string text = "inner { x }";
+        m_inner = new KeyValues("inner");
+        hx::TextBuffer buffer(text.data(), static_cast<int>(text.size()));
+        innerLoaded = m_inner->LoadFromBuffer("inner.txt", buffer);
+    }
+    void ErrorReported(const char*, const hx::ParsePosition&) override {}
+    void IncludeFailed(const char*, const hx::ParsePosition&) override {}
+    ~LoadsWhenTold() {
+        if (m_inner) m_inner->Destroy();
+    }
+
+private:
+    bool m_done = false;
+    KeyValues* m_inner = nullptr;
+};
+
+// Each load holds its own parse state: a load run in the middle of another
+// leaves the other's file name, key path and result as they were.
+TEST_F(ParseObserverTest, ALoadInsideAnotherLeavesItsStateAlone) {
+    LoadsWhenTold observer;
+    ParseWith(hx::ParseOptions{.observer = &observer});
+    bool ok = true;
+    Parse("a { b }", "outer.txt", &ok);
+    EXPECT_FALSE(ok);
+    EXPECT_FALSE(observer.innerLoaded);
+    EXPECT_EQ(Printed(),
+              "KeyValues Error: RecursiveLoadFromBuffer:  got } in key in file inner.txt\ninner, \n"
+              "KeyValues Error: RecursiveLoadFromBuffer:  got } in key in file outer.txt\na, \n");
 }
 
 }  // namespace

@@ -3,7 +3,7 @@
 #include <cmath>
 #include <cstring>
 
-#include "keyvalues/ParseErrorContext.h"
+#include "keyvalues/ParseState.h"
 #include "support/KeyValuesFixture.h"
 
 namespace {
@@ -13,9 +13,9 @@ using hx::KeyValues;
 class ParserTest : public hxtest::KeyValuesTest {
 protected:
     // The parse error messages printed, as one text.
-    std::string Errors(const std::string& text, bool* ok = nullptr) {
+    std::string Errors(const std::string& text, bool* ok = nullptr, hx::ParseState* state = nullptr) {
         Host().ClearPrints();
-        Parse(text, "scripts/test.txt", ok);
+        Parse(text, "scripts/test.txt", ok, false, state);
         return Printed();
     }
 };
@@ -170,16 +170,17 @@ TEST_F(ParserTest, ErrorsNameTheFileAndTheKeyPath) {
         {"#include", "KeyValues Error: #include is NULL  in file scripts/test.txt\n\n"},
         {"top { #base \"\" }", "KeyValues Error: #base is NULL  in file scripts/test.txt\ntop, \n"},
     };
+    // One state serves the loads in turn: after each the record is clear.
+    hx::ParseState state;
     for (const Case& c : cases) {
         ok = true;
-        EXPECT_EQ(Errors(c.text, &ok), c.printed) << c.text;
+        EXPECT_EQ(Errors(c.text, &ok, &state), c.printed) << c.text;
         EXPECT_FALSE(ok) << c.text;
+        EXPECT_STREQ(state.m_Errors.m_FileName, "") << c.text;
+        EXPECT_EQ(state.m_Errors.m_Depth, 0) << c.text;
+        EXPECT_EQ(state.m_Errors.m_MaxIndex, 0) << c.text;
+        EXPECT_FALSE(state.m_Errors.m_Reported) << c.text;
     }
-    // Between parses the record is clear.
-    EXPECT_STREQ(hx::g_ParseErrorContext.m_FileName, "");
-    EXPECT_EQ(hx::g_ParseErrorContext.m_Depth, 0);
-    EXPECT_EQ(hx::g_ParseErrorContext.m_MaxIndex, 0);
-    EXPECT_FALSE(hx::g_ParseErrorContext.m_Reported);
 }
 
 // A deep path prints the whole text, in prints no host buffer of a few
@@ -211,7 +212,7 @@ TEST_F(ParserTest, ErrorPathsOfManyOrLongNamesPrintWhole) {
 
 // A names-only parse builds the same keys and blocks and prints the same
 // errors; only the values are left out.
-TEST_F(ParserTest, NamesOnlyParseKeepsKeysBlocksAndErrors) {
+TEST_F(ParserTest, ANamesOnlyParseKeepsKeysBlocksAndErrors) {
     const std::string texts[] = {
         "top { a 1 b \"text\" c { d 2.5 e = 0x00000000000000FF } f \"\" }\nnext { g 4 }",
         "root { a { b }",
@@ -236,19 +237,20 @@ TEST_F(ParserTest, NamesOnlyParseKeepsKeysBlocksAndErrors) {
         std::string fullShape = shape(Parse(text, "scripts/test.txt", nullptr));
         std::string namesErrors, namesShape;
         {
-            hx::NamesOnlyParse namesOnly;
+            ParseWith(hx::ParseOptions{.namesOnly = true});
             namesErrors = Errors(text, &namesOk);
             KeyValues* root = Parse(text, "scripts/test.txt", nullptr);
             namesShape = shape(root);
             for (KeyValues* top = root; top; top = top->NextSibling())
                 for (KeyValues* key = top->FirstChild(); key; key = key->NextSibling())
                     EXPECT_EQ(key->ValueType(), hx::ValueNone) << key->KeyName();
+            ParseWith(hx::ParseOptions{});
         }
         EXPECT_EQ(namesErrors, fullErrors) << text.substr(0, 40);
         EXPECT_EQ(namesOk, fullOk) << text.substr(0, 40);
         EXPECT_EQ(namesShape, fullShape) << text.substr(0, 40);
     }
-    // The scope ends: values are stored again.
+    // Without the option values are stored again.
     EXPECT_EQ(Parse("b { v 7 }")->ReadInt("v", 0), 7);
 }
 
@@ -273,15 +275,16 @@ TEST_F(ParserTest, BlocksNestToTheLimitAndTheNextLevelOverflows) {
         return text;
     };
     bool ok = false;
-    EXPECT_EQ(Errors(nested(hx::kMaxBlockDepth), &ok), "");
+    hx::ParseState state;
+    EXPECT_EQ(Errors(nested(hx::kMaxBlockDepth), &ok, &state), "");
     EXPECT_TRUE(ok);
-    std::string printed = Errors(nested(hx::kMaxBlockDepth + 1), &ok);
+    std::string printed = Errors(nested(hx::kMaxBlockDepth + 1), &ok, &state);
     EXPECT_FALSE(ok);
     EXPECT_EQ(printed.rfind("KeyValues Error: RecursiveLoadFromBuffer:  recursion overflow in file "
                             "scripts/test.txt\nk0, k1, ", 0),
               0u)
         << printed;
-    EXPECT_EQ(hx::g_ParseErrorContext.m_Depth, 0);
+    EXPECT_EQ(state.m_Errors.m_Depth, 0);
     // Deep input does not take the parser's stack with it.
     Errors(std::string(20000, '{'), &ok);
     EXPECT_FALSE(ok);

@@ -4,7 +4,7 @@
 #include <vector>
 
 #include "keyvalues/EscapeTables.h"
-#include "keyvalues/ParseErrorContext.h"
+#include "keyvalues/ParseState.h"
 #include "keyvalues/Tokenizer.h"
 #include "support/KeyValuesFixture.h"
 
@@ -19,7 +19,7 @@ protected:
         Own(root);
         root->SetUsesEscapes(escapes);
         hx::TextBuffer buffer(text.data(), static_cast<int>(text.size()));
-        hx::ParseCursor cursor{root, &buffer};
+        hx::ParseCursor cursor(root, &buffer, m_state);
         std::vector<Token> tokens;
         bool quoted = false;
         while (const char* token = cursor.ReadToken(quoted)) {
@@ -30,6 +30,7 @@ protected:
         if (endReached) *endReached = buffer.EndReached();
         return tokens;
     }
+    hx::ParseState m_state;
 };
 
 std::vector<Token> Bare(std::initializer_list<const char*> texts) {
@@ -71,9 +72,9 @@ TEST_F(TokenizerTest, EscapesDependOnTheRootsFlag) {
     EXPECT_EQ(Tokens("\"\\n\\t\\v\\b\\r\\f\\a\\\\\\?\\'\\\"\"", true),
               (std::vector<Token>{{"\n\t\v\b\r\f\a\\?'\"", true}}));
     EXPECT_EQ(Tokens("\"a\\qb\" next", true), (std::vector<Token>{{"a", true}, {"next", false}}));
-    EXPECT_EQ(std::string(hx::g_TokenBuffer, 0, 0), "");
+    EXPECT_EQ(std::string(m_state.m_Token, 0, 0), "");
     Tokens("\"a\\qb\"", true);
-    EXPECT_EQ(std::string(hx::g_TokenBuffer, 4), std::string("a\0qb", 4));
+    EXPECT_EQ(std::string(m_state.m_Token, 4), std::string("a\0qb", 4));
     // Without escapes a quote always ends the string; DEL reads as 0.
     EXPECT_EQ(Tokens("\"a\\\"b\""), (std::vector<Token>{{"a\\", true}, {"b", false}, {"", true}}));
     EXPECT_EQ(Tokens("\"a\x7F" "b\" c"), (std::vector<Token>{{"a", true}, {"c", false}}));
@@ -106,6 +107,32 @@ TEST_F(TokenizerTest, AZeroByteEndsAQuotedTokensText) {
     }
 }
 
+// Blanks and a quoted token wherever they fall in the 16-byte windows of the
+// scan: the data ending right after the token or going on, a brace or a
+// bare token next, and a DEL or a 0 byte ending the token's text. A quoted
+// token goes first, since the first one chooses the conversion.
+TEST_F(TokenizerTest, QuotedTokensAfterBlanksOfEveryLength) {
+    const char blanks[] = " \t\n\r\v\f";
+    const Token first{"p", true};
+    for (std::size_t lead = 0; lead <= 20; ++lead) {
+        std::string space = "\"p\"";
+        for (std::size_t i = 0; i < lead; ++i) space += blanks[i % 6];
+        for (std::size_t length = 0; length <= 20; ++length) {
+            const std::string name(length, 'n');
+            const std::string quoted = space + "\"" + name + "\"";
+            const Token token{name, true};
+            EXPECT_EQ(Tokens(quoted), (std::vector<Token>{first, token})) << lead << " " << length;
+            EXPECT_EQ(Tokens(quoted + "}"), (std::vector<Token>{first, token, {"}", false}})) << lead << " " << length;
+            EXPECT_EQ(Tokens(quoted + " next"), (std::vector<Token>{first, token, {"next", false}}))
+                << lead << " " << length;
+            for (char stop : {'\x7f', '\0'})
+                EXPECT_EQ(Tokens(space + "\"" + name + stop + "rest\" x"),
+                          (std::vector<Token>{first, token, {"x", false}}))
+                    << lead << " " << length << " " << int(stop);
+        }
+    }
+}
+
 TEST_F(TokenizerTest, EveryStopByteEndsABareTokenWhereverItLies) {
     const char stops[] = {'\0', '"', '{', '}', '=', ' ', '\t', '\n', '\v', '\f', '\r'};
     for (char stop : stops) {
@@ -119,7 +146,7 @@ TEST_F(TokenizerTest, EveryStopByteEndsABareTokenWhereverItLies) {
 }
 
 TEST_F(TokenizerTest, LongTokensAreCutTo32767Bytes) {
-    hx::g_ParseErrorContext.m_FileName = "long.txt";
+    m_state.m_Errors.m_FileName = "long.txt";
     std::string bare(40000, 'b');
     std::vector<Token> tokens = Tokens(bare + " next");
     ASSERT_EQ(tokens.size(), 2u);
@@ -138,7 +165,6 @@ TEST_F(TokenizerTest, LongTokensAreCutTo32767Bytes) {
     EXPECT_EQ(tokens[0].first.size(), 32767u);
     EXPECT_EQ(Tokens(std::string(32767, 'y'))[0].first.size(), 32767u);
     EXPECT_EQ(Printed(), "");
-    hx::g_ParseErrorContext = hx::ParseErrorContext{};
 }
 
 TEST(TextBuffer, ReadsStopAtTheEnd) {

@@ -14,6 +14,7 @@
 #include "keyvalues/KeyValues.h"
 #include "keyvalues/KeyValuesRuntime.h"
 #include "keyvalues/KeyValuesSystem.h"
+#include "keyvalues/ParseState.h"
 #include "keyvalues/TextBuffer.h"
 #include "support/TestPaths.h"
 
@@ -35,18 +36,21 @@ protected:
     hx::CKeyValuesSystem& System() { return hx::KeyValuesSystem(); }
     hxsim::HostSimulator& Host() { return hxsim::HostSimulator::Get(); }
 
-    // Parses text into a new node named "root"; the tree is destroyed at the
-    // end of the test.
+    // Parses text into a new node named "root" in a load of its own with
+    // the options of ParseWith, or in state when one is given; the tree is
+    // destroyed at the end of the test.
     hx::KeyValues* Parse(const std::string& text, const char* resource = "scripts/test.txt",
-                         bool* ok = nullptr, bool escapes = false) {
+                         bool* ok = nullptr, bool escapes = false, hx::ParseState* state = nullptr) {
         auto* root = new hx::KeyValues("root");
         root->SetUsesEscapes(escapes);
         hx::TextBuffer buffer(text.data(), static_cast<int>(text.size()));
-        bool result = root->LoadFromBuffer(resource, buffer);
+        bool result = state ? root->LoadFromBuffer(resource, buffer, *state)
+                            : root->LoadFromBuffer(resource, buffer, m_parseOptions);
         if (ok) *ok = result;
         Own(root);
         return root;
     }
+    void ParseWith(const hx::ParseOptions& options) { m_parseOptions = options; }
     void Own(hx::KeyValues* tree) { m_owned.push_back(tree); }
 
     // Console entry 1 text printed since the last clear, concatenated.
@@ -71,6 +75,7 @@ protected:
 
 private:
     std::vector<hx::KeyValues*> m_owned;
+    hx::ParseOptions m_parseOptions;
     std::optional<hx::KeyValuesRuntime> m_keyValues;
 };
 

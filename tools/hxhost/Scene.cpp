@@ -16,8 +16,8 @@
 #include "HostSimulator.h"
 #include "SceneSteps.h"
 #include "keyvalues/KeyValues.h"
-#include "keyvalues/ParseErrorContext.h"
 #include "keyvalues/ParseObserver.h"
+#include "keyvalues/ParseState.h"
 #include "keyvalues/TextBuffer.h"
 #include "sound/client/ClientLimits.h"
 
@@ -170,11 +170,7 @@ struct Reader {
 // Watches the parse of a scene for the lines of its steps and its errors.
 class SceneParseWatch final : public hx::ParseObserver {
 public:
-    SceneParseWatch(const std::string& path, const std::string& text)
-        : m_path(path), m_text(text), m_previous(hx::g_ParseErrorContext.m_Observer) {
-        hx::g_ParseErrorContext.m_Observer = this;
-    }
-    ~SceneParseWatch() { hx::g_ParseErrorContext.m_Observer = m_previous; }
+    SceneParseWatch(const std::string& path, const std::string& text) : m_path(path), m_text(text) {}
     SceneParseWatch(const SceneParseWatch&) = delete;
     SceneParseWatch& operator=(const SceneParseWatch&) = delete;
 
@@ -208,7 +204,6 @@ private:
 
     const std::string& m_path;
     const std::string& m_text;
-    hx::ParseObserver* m_previous;
     std::map<const KeyValues*, int> m_lines;
     std::string m_errors;
 };
@@ -487,7 +482,7 @@ std::string LoadScene(const std::string& path, Scene& scene) {
     auto* root = new KeyValues("scene");
     hx::TextBuffer buffer(text.data(), static_cast<int>(text.size()));
     SceneParseWatch watch(path, text);
-    const bool parsed = root->LoadFromBuffer(path.c_str(), buffer);
+    const bool parsed = root->LoadFromBuffer(path.c_str(), buffer, hx::ParseOptions{.observer = &watch});
     if (!parsed || !watch.Errors().empty()) r.errors = watch.Errors().empty() ? host.AllPrints() : watch.Errors();
     host.ClearPrints();
     r.lineOf = [&watch](const KeyValues* node) { return watch.Line(node); };

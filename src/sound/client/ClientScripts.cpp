@@ -40,10 +40,7 @@ void CSoundSystemClient::LoadScripts(bool reload) {
     const SoundIndex next = WalkSoundScripts(m_addedScripts, options,
                      [this, &keys, &clips, &options](SoundIndex index, KeyValues* definition,
                                                      KeyValues* attenuations) {
-                         // As ParseSoundDefinition, with the key names interned once.
-                         if (auto parsed = BuildSoundDefinition(definition, attenuations, keys, clips,
-                                                                options.recorder))
-                             StoreDefinition(index, std::move(parsed));
+                         ParseSoundDefinition(index, definition, attenuations, keys, clips, options.recorder);
                      });
     if (reload) m_definitions.RemoveFrom(next);
 }
@@ -52,9 +49,10 @@ SoundIndex CSoundSystemClient::GetSoundIndex(const char* name) {
     return m_definitions.IndexOf(name);
 }
 
-bool CSoundSystemClient::ParseSoundDefinition(SoundIndex index, KeyValues* node,
-                                              KeyValues* attenuations) {
-    std::unique_ptr<SoundDefinition> definition = BuildSoundDefinition(node, attenuations);
+bool CSoundSystemClient::ParseSoundDefinition(SoundIndex index, KeyValues* node, KeyValues* attenuations,
+                                              const DefinitionKeySymbols& keys, ClipLoader& clips,
+                                              LoadRecorder* recorder) {
+    std::unique_ptr<SoundDefinition> definition = BuildSoundDefinition(node, attenuations, keys, clips, recorder);
     if (!definition) return false;
     StoreDefinition(index, std::move(definition));
     return true;

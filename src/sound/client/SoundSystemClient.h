@@ -70,7 +70,9 @@ public:
     virtual void UpdateAttachedVoices();
 
     // Stores a parsed definition under index; false only for a null node.
-    bool ParseSoundDefinition(SoundIndex index, KeyValues* node, KeyValues* attenuations);
+    // The key names, the clips and the record are the load's.
+    bool ParseSoundDefinition(SoundIndex index, KeyValues* node, KeyValues* attenuations,
+                              const DefinitionKeySymbols& keys, ClipLoader& clips, LoadRecorder* recorder);
 
     // Stores a definition under index, replacing (and destroying) any there.
     void StoreDefinition(SoundIndex index, std::unique_ptr<SoundDefinition> definition) {

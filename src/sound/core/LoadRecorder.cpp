@@ -4,7 +4,7 @@
 #include <cstdio>
 
 #include "hostlink/HostFileSystem.h"
-#include "keyvalues/ParseErrorContext.h"
+#include "keyvalues/ParseState.h"
 
 namespace hx {
 
@@ -32,12 +32,7 @@ bool LoadRecorder::LoadScript(KeyValues& tree, const char* path) {
     m_lastAtDepth.clear();
     m_current = nullptr;
     m_script = FileIndex(path);
-    ParseErrorContext& context = g_ParseErrorContext;
-    ParseObserver* outer = context.m_Observer;
-    context.m_Observer = this;
-    bool loaded = tree.LoadFile(path);
-    context.m_Observer = outer;
-    return loaded;
+    return tree.LoadFile(path, ParseOptions{.observer = this});
 }
 
 void LoadRecorder::ScriptDone(ScriptOutcome outcome) {

@@ -129,11 +129,6 @@ int ChannelNumber(const char* text) {
     return channel ? channel->number : kChannelAuto;
 }
 
-std::unique_ptr<SoundDefinition> BuildSoundDefinition(KeyValues* node, KeyValues* attenuations) {
-    ClipLoader clips;
-    return BuildSoundDefinition(node, attenuations, DefinitionKeySymbols::Intern(), clips);
-}
-
 void ForEachClipName(KeyValues* node, const DefinitionKeySymbols& symbols,
                      const ClipNameVisitor& visit) {
     if (!node) return;

@@ -88,12 +88,10 @@ struct DefinitionKeySymbols {
 };
 
 // Parses one child of a "SoundDefs" block against the main script's
-// "attenuations" block (may be null) and loads its clips through clips (a
-// loader of its own when none is given). Null only for a null node. Clips
-// that fail to load are reported by the loader and left out.
-std::unique_ptr<SoundDefinition> BuildSoundDefinition(KeyValues* node, KeyValues* attenuations);
-// With a recorder, where every field and clip came from is noted in its
-// current definition record.
+// "attenuations" block (may be null) and loads its clips through clips.
+// Null only for a null node. Clips that fail to load are reported by the
+// loader and left out. With a recorder, where every field and clip came from
+// is noted in its current definition record.
 std::unique_ptr<SoundDefinition> BuildSoundDefinition(KeyValues* node, KeyValues* attenuations,
                                                       const DefinitionKeySymbols& symbols,
                                                       ClipLoader& clips, LoadRecorder* recorder = nullptr);

@@ -1,11 +1,9 @@
 #include "sound/core/SoundScripts.h"
 
-#include <optional>
-
 #include "hostlink/HostConsole.h"
 #include "hostlink/HostFileSystem.h"
 #include "keyvalues/KeyValues.h"
-#include "keyvalues/ParseErrorContext.h"
+#include "keyvalues/ParseState.h"
 #include "sound/core/LoadRecorder.h"
 
 namespace hx {
@@ -30,8 +28,8 @@ void NumberDefinitions(KeyValues* soundDefs, KeyValues* attenuations, SoundIndex
 
 // LoadFile, watched by the recorder when there is one; a script that does
 // not load is noted as missing or as not parsed.
-bool LoadScript(KeyValues& tree, const char* path, LoadRecorder* recorder) {
-    if (!recorder) return tree.LoadFile(path);
+bool LoadScript(KeyValues& tree, const char* path, LoadRecorder* recorder, bool namesOnly) {
+    if (!recorder) return tree.LoadFile(path, ParseOptions{.namesOnly = namesOnly});
     if (recorder->LoadScript(tree, path)) return true;
     recorder->ScriptDone(fs::FileExists(path) ? ScriptOutcome::NotParsed : ScriptOutcome::Missing);
     return false;
@@ -56,15 +54,14 @@ SoundIndex WalkSoundScripts(const AddedScripts& scripts, ScriptWalkOptions optio
     SoundIndex next = 0;
     LoadRecorder* const recorder = options.recorder;
     // A recorder may read the definitions' values: they are kept for it.
-    std::optional<NamesOnlyParse> namesOnly;
-    if (options.namesOnly && !recorder) namesOnly.emplace();
+    const bool namesOnly = options.namesOnly && !recorder;
 
     // The main script. A script that does not load is no error here (the
     // parser reports its own), and numbering starts with the added scripts.
     // A node that cannot be allocated counts as a script that did not load.
     KeyValues* main = new KeyValues(kMainScriptRootName);
     KeyValues* attenuations = nullptr;
-    if (main && LoadScript(*main, kMainScriptPath, recorder)) {
+    if (main && LoadScript(*main, kMainScriptPath, recorder, namesOnly)) {
         NoteIgnoredBlocks(*main, recorder);
         attenuations = main->LookupKey(kAttenuationsBlock, false);
         if (!attenuations) {
@@ -93,7 +90,7 @@ SoundIndex WalkSoundScripts(const AddedScripts& scripts, ScriptWalkOptions optio
     for (const std::string& path : scripts.InOrder()) {
         KeyValues* tree = new KeyValues(path.c_str());
         if (!tree) continue;
-        if (!LoadScript(*tree, path.c_str(), recorder)) {
+        if (!LoadScript(*tree, path.c_str(), recorder, namesOnly)) {
             tree->Destroy();
             continue;
         }

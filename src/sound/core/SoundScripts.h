@@ -33,7 +33,7 @@ struct ScriptWalkOptions {
     // the visitor finds the definition's record there (Current()).
     LoadRecorder* recorder = nullptr;
     // The server reads nothing but the definitions' names: without a
-    // recorder the scripts' values are then not stored (NamesOnlyParse).
+    // recorder the scripts' values are then not stored (ParseOptions).
     bool namesOnly = false;
 };
 
