@@ -20,9 +20,8 @@ public:
     // Nanoseconds mixed so far; nothing when there is no clock to read.
     // OpenAL waits for a mix in progress to finish before it answers.
     std::optional<std::int64_t> Read() const;
-    // The last reading Read gave, without asking OpenAL: the clock only moves
-    // on, so a voice seen playing at an earlier reading has surely been
-    // mixed since (unless this reading equals it).
+    // The last reading Read gave, without asking OpenAL. The clock only moves
+    // on: what it reads now is this or later, never an earlier reading.
     std::optional<std::int64_t> Latest() const { return m_latest; }
 
 private:
