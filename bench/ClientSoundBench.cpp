@@ -213,7 +213,8 @@ struct FloorRing {
 // voices: every search asks the voice the play before took and takes the
 // next, never yet played). A context holds 256 sources, so each side is
 // built for its turn and destroyed after it, the device held open between;
-// only the plays are timed, the best run of each side kept.
+// only the plays are timed. The best runs give the ratio; the median and
+// 90th-percentile runs show what the load costs each side.
 void BM_PlaySoundByIndexPlayingVsFloor(benchmark::State& state) {
     constexpr int kPlays = 200;
     hxtool::DefaultToNullAudioDriver();
@@ -235,6 +236,7 @@ void BM_PlaySoundByIndexPlayingVsFloor(benchmark::State& state) {
             }));
         }
     }
+    if (ours.empty()) return;
     std::sort(ours.begin(), ours.end());
     std::sort(floors.begin(), floors.end());
     ReportPerRun(state, "play_ns", ours.front() / kPlays, "floor_ns", floors.front() / kPlays);
