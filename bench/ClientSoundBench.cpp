@@ -6,11 +6,16 @@
 //   minimum distance, position and play, on an sf::Sound directly;
 // - Update with 240 attached voices, against 240 direct position and volume
 //   changes;
+// - plays that leave their voices playing, as a game's do, against the same
+//   calls and the status query of the voice each search passes;
 // - a play when every voice plays (the search finds none), and one whose
 //   search passes 239 playing voices to the one stopped before it.
 // The ...VsFloor benchmarks run both sides in turn and report each side's
-// time and the time ratio (ours over the floor). All run on OpenAL Soft's null
-// driver (make bench sets it), through a client object connected to the host
+// time and the time ratio (ours over the floor). The plays' comparisons run
+// twice: busy:0 on the machine as it is, busy:1 with one spinning process
+// per core for the duration (BusyCores.h), where a call that waits for
+// OpenAL's mixer thread loses most. All run on OpenAL Soft's null driver
+// (make bench sets it), through a client object connected to the host
 // simulator's tables.
 #include <SFML/Audio/Sound.hpp>
 #include <SFML/Audio/SoundBuffer.hpp>
@@ -26,7 +31,9 @@
 
 #include "AudioDriverChoice.h"
 #include "BenchRatio.h"
+#include "BusyCores.h"
 #include "HostSimulator.h"
+#include "audio/Device.h"
 #include "hostlink/HostTables.h"
 #include "sound/client/ClientLimits.h"
 #include "sound/client/MusicTracks.h"
@@ -144,11 +151,20 @@ void BM_PlaySoundByIndexNearMono_Floor(benchmark::State& state) {
 }
 BENCHMARK(BM_PlaySoundByIndexNearMono_Floor);
 
+// The load a ...VsFloor benchmark of plays runs under: none, or every core
+// kept busy by another process (busy:1).
+std::unique_ptr<hxbench::BusyCores> LoadFor(benchmark::State& state) {
+    auto busy = state.range(0) != 0 ? std::make_unique<hxbench::BusyCores>() : nullptr;
+    state.counters["spinners"] = busy ? busy->Count() : 0;
+    return busy;
+}
+
 // Batches of plays, the two sides taking turns; the best batch of each.
 void BM_PlaySoundByIndexVsFloor(benchmark::State& state) {
     constexpr int kPlays = 2000;
     ClientBench bench;
     FloorVoice floor;
+    std::unique_ptr<hxbench::BusyCores> busy = LoadFor(state);
     hxbench::PairedTimes best{1e30, 1e30};
     for (auto _ : state) {
         hxbench::PairedTimes t = hxbench::BestOfAlternating(
@@ -165,7 +181,69 @@ void BM_PlaySoundByIndexVsFloor(benchmark::State& state) {
     }
     ReportPerRun(state, "play_ns", best.ours / kPlays, "floor_ns", best.baseline / kPlays);
 }
-BENCHMARK(BM_PlaySoundByIndexVsFloor)->Unit(benchmark::kMillisecond)->MinTime(2.0);
+BENCHMARK(BM_PlaySoundByIndexVsFloor)->ArgName("busy")->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->MinTime(2.0);
+
+// The floor of plays that leave their voices playing: 240 voices of the audio
+// library played in turn, each play asking the status of the one before, as
+// the client's search asks the voice the previous play took.
+struct FloorRing {
+    std::unique_ptr<sf::SoundBuffer> buffer = LibraryBuffer(4.0f);
+    std::vector<std::unique_ptr<sf::Sound>> voices;
+    hx::host::RandomFloatInRangeFn random = hx::host::Entry<hx::host::kRandomFloatInRange>();
+    FloorRing() {
+        for (int i = 0; i < hx::kVoiceCount; ++i) voices.push_back(std::make_unique<sf::Sound>());
+    }
+    void Play(int i) {
+        float pitch = random(0.9f, 1.1f);
+        if (i > 0) benchmark::DoNotOptimize(voices[static_cast<std::size_t>(i - 1)]->getStatus());
+        sf::Sound& voice = *voices[static_cast<std::size_t>(i)];
+        voice.setBuffer(*buffer);
+        voice.setVolume(100.0f);
+        voice.setPitch(pitch);
+        voice.setLoop(false);
+        voice.setRelativeToListener(false);
+        voice.setAttenuation(0.8f);
+        voice.setMinDistance(0.2f);
+        voice.setPosition(-3.81f, 0.381f, -1.905f);
+        voice.play();
+    }
+};
+
+// Runs of plays that leave their voices playing (4 s clips, fewer plays than
+// voices: every search asks the voice the play before took and takes the
+// next, never yet played). A context holds 256 sources, so each side is
+// built for its turn and destroyed after it, the device held open between;
+// only the plays are timed. The best runs give the ratio; the median and
+// 90th-percentile runs show what the load costs each side.
+void BM_PlaySoundByIndexPlayingVsFloor(benchmark::State& state) {
+    constexpr int kPlays = 200;
+    hxtool::DefaultToNullAudioDriver();
+    hx::audio::DeviceHold device;
+    std::unique_ptr<hxbench::BusyCores> busy = LoadFor(state);
+    std::vector<double> ours, floors;
+    for (auto _ : state) {
+        {
+            ClientBench bench;
+            ours.push_back(hxbench::TimeOnce([&] {
+                for (int i = 0; i < kPlays; ++i) bench.client->PlaySoundByIndex(0, 100, 50, 10, 0, false);
+            }));
+            if (bench.client->Voices().Cursor() != kPlays - 1) state.SkipWithError("a play took another voice");
+        }
+        {
+            FloorRing floor;
+            floors.push_back(hxbench::TimeOnce([&] {
+                for (int i = 0; i < kPlays; ++i) floor.Play(i);
+            }));
+        }
+    }
+    if (ours.empty()) return;
+    std::sort(ours.begin(), ours.end());
+    std::sort(floors.begin(), floors.end());
+    ReportPerRun(state, "play_ns", ours.front() / kPlays, "floor_ns", floors.front() / kPlays);
+    state.counters["median_ratio"] = ours[ours.size() / 2] / floors[floors.size() / 2];
+    state.counters["p90_ratio"] = ours[ours.size() * 9 / 10] / floors[floors.size() * 9 / 10];
+}
+BENCHMARK(BM_PlaySoundByIndexPlayingVsFloor)->ArgName("busy")->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->MinTime(2.0);
 
 // Every voice of the pool playing a clip that outlasts the run.
 struct FullPoolBench : ClientBench {

@@ -26,6 +26,7 @@ MixClock MixClock::OfCurrentDevice() {
 }
 
 std::optional<std::int64_t> MixClock::Read() const {
+    m_latest.reset();
     if (!m_read) return std::nullopt;
     ALCdevice* device = CurrentDevice();
     if (!device) return std::nullopt;
@@ -35,6 +36,7 @@ std::optional<std::int64_t> MixClock::Read() const {
     ALCint connected = ALC_FALSE;
     alcGetIntegerv(device, ALC_CONNECTED, 1, &connected);
     if (connected != ALC_TRUE || clock < 0) return std::nullopt;
+    m_latest = clock;
     return clock;
 }
 

@@ -89,15 +89,15 @@ void Voice::Saw(Seen seen) {
 
 bool Voice::IsPlaying(MixReading& now) {
     if (m_seen == Seen::Stopped) return false;
-    // The reading comes before the question: a voice found playing after it
-    // has not ended while the clock still reads the same.
-    const std::optional<std::int64_t> clock = now.Value();
-    if (m_seen == Seen::Playing && clock && *clock == m_playingAt) return true;
+    if (m_seen == Seen::Playing && now.StillAt(m_playingAt)) return true;
+    // The mark is a reading from before the question: a voice found playing
+    // after it has not ended while the clock still reads the same.
+    const std::optional<std::int64_t> mark = now.Before();
     switch (Status()) {
         case PlayStatus::Playing:
-            if (clock) {
+            if (mark) {
                 m_seen = Seen::Playing;
-                m_playingAt = *clock;
+                m_playingAt = *mark;
             } else {
                 m_seen = Seen::Nothing;
             }

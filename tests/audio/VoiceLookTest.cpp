@@ -6,6 +6,7 @@
 
 #include <chrono>
 #include <cstdint>
+#include <optional>
 #include <thread>
 #include <vector>
 
@@ -93,6 +94,53 @@ TEST(VoiceLook, WithoutAClockEveryLookAsks) {
     EXPECT_TRUE(Look(voice, none));
     ASSERT_TRUE(EndsWithin5s(voice));
     EXPECT_FALSE(Look(voice, none));
+}
+
+// Waits (up to five seconds) until the device has mixed past `reading`.
+bool MixesPast(const MixClock& clock, std::int64_t reading) {
+    for (int i = 0; i < 500; ++i) {
+        const std::optional<std::int64_t> now = clock.Read();
+        if (now && *now > reading) return true;
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    return false;
+}
+
+// OpenAL waits for a mix in progress before it gives a reading, so a look
+// takes one only when it has none, or for a voice the reading may let go
+// unasked: one seen playing at the latest reading.
+TEST(VoiceLook, ReadsTheClockOnlyWhenAReadingMaySpareAQuestion) {
+    Voice first;
+    Voice second;
+    const MixClock clock = MixClock::OfCurrentDevice();
+    const MixClock observer = MixClock::OfCurrentDevice();  // leaves clock's latest reading alone
+    ASSERT_TRUE(observer.Read().has_value());
+    SampleBuffer hum = Tone(0.5);
+    for (Voice* voice : {&first, &second}) {
+        voice->SetBuffer(hum);
+        voice->SetLoop(true);  // plays for as long as the test takes
+    }
+
+    EXPECT_FALSE(clock.Latest().has_value());
+    first.Play();
+    EXPECT_TRUE(Look(first, clock));  // the first mark needs a reading
+    const std::optional<std::int64_t> marked = clock.Latest();
+    ASSERT_TRUE(marked.has_value());
+    ASSERT_TRUE(MixesPast(observer, *marked));
+
+    second.Play();
+    EXPECT_TRUE(Look(second, clock));  // asked, and marked with the reading there is
+    EXPECT_EQ(clock.Latest(), marked);
+
+    EXPECT_TRUE(Look(first, clock));  // seen at the latest reading: read, moved on, asked
+    const std::optional<std::int64_t> moved = clock.Latest();
+    ASSERT_TRUE(moved.has_value());
+    EXPECT_GT(*moved, *marked);
+
+    EXPECT_TRUE(Look(second, clock));  // seen at a reading that has passed: asked unread
+    EXPECT_EQ(clock.Latest(), moved);
+    second.Stop();
+    EXPECT_FALSE(Look(second, clock));
 }
 
 TEST(MixClock, MovesOnWhileTheDeviceMixes) {

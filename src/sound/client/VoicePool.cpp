@@ -21,14 +21,14 @@ int VoicePool::FindFree() {
     audio::MixReading now(m_clock);
     // A full pool stays full while no voice has been stopped and the device
     // has not mixed (nor been disconnected).
-    if (m_fullAt && m_fullCalls == m_startStops.calls && now.Value() == m_fullAt) return -1;
+    if (m_fullAt && m_fullCalls == m_startStops.calls && now.StillAt(*m_fullAt)) return -1;
     int start = m_cursor;
     for (int looked = 0; looked < kVoiceCount; ++looked) {
         if (!m_slots[static_cast<std::size_t>(m_cursor)]->voice.IsPlaying(now)) return m_cursor;
         m_cursor = (m_cursor + 1) % kVoiceCount;
     }
     m_cursor = start;
-    m_fullAt = now.Value();
+    m_fullAt = now.Common();
     m_fullCalls = m_startStops.calls;
     return -1;
 }
