@@ -352,6 +352,10 @@ private:
                     if (!clip.result.audioMessage.empty())
                         message += " (it says: " + OneLine(clip.result.audioMessage) + ")";
                     break;
+                case ClipOutcome::OutOfMemory:
+                    kind = "clip-memory";
+                    message += " did not load: the memory left could not hold the samples of " + relative;
+                    break;
                 case ClipOutcome::Loaded:
                     break;
             }

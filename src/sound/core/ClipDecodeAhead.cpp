@@ -2,7 +2,7 @@
 
 #include <algorithm>
 #include <memory>
-#include <system_error>
+#include <exception>
 
 #include "platform/Platform.h"
 
@@ -52,7 +52,7 @@ void ClipDecodeAhead::Start() {
     if (m_threads.empty()) audio::PrepareFileReaders();  // before any worker opens a file
     try {
         while (m_threads.size() < wanted) m_threads.emplace_back([this] { Work(); });
-    } catch (const std::system_error&) {
+    } catch (const std::exception&) {  // no thread, or no memory for one
         // Fewer workers, or none: the loading thread loads what they leave.
     }
 }

@@ -4,6 +4,7 @@
 #include <cstring>
 #include <filesystem>
 #include <mutex>
+#include <new>
 #include <sstream>
 
 #include "audio/Device.h"
@@ -60,9 +61,13 @@ public:
     ~AudioMessages() {
         if (!m_kept) return;
         audio::RedirectLibraryMessages(m_previous);
-        const std::string said = m_said.str();
-        *m_kept += said;
-        if (m_previous && !said.empty()) m_previous->sputn(said.data(), static_cast<std::streamsize>(said.size()));
+        try {
+            const std::string said = m_said.str();
+            if (m_previous && !said.empty()) m_previous->sputn(said.data(), static_cast<std::streamsize>(said.size()));
+            *m_kept += said;
+        } catch (const std::bad_alloc&) {
+            // The report misses this message; the console still had it.
+        }
     }
     AudioMessages(const AudioMessages&) = delete;
     AudioMessages& operator=(const AudioMessages&) = delete;
@@ -126,11 +131,20 @@ std::unique_ptr<SoundClip> ClipLoader::LoadNoting(const char* name, ClipLoadResu
     }
     const std::string path(cachedPath);
 
-    if (m_decodeThreads > 0 && cache && !m_blockQueued) QueueRestOfBlock();
+    if (m_decodeThreads > 0 && cache && !m_blockQueued) {
+        try {
+            QueueRestOfBlock();
+        } catch (const std::bad_alloc&) {
+            // What was queued is decoded ahead; the rest is loaded here.
+        }
+    }
     audio::DecodedSamples decoded;
     const bool decodedAhead = m_ahead && m_ahead->Take(path, decoded);
     std::unique_ptr<SoundClip> clip;
-    {
+    bool outOfMemory = false;
+    // A clip too large for the memory left fails as any clip that cannot
+    // load; the allocation failure goes no further.
+    try {
         // Opening a file and making a buffer may write the audio library's
         // error output: while workers run, those calls hold their lock.
         // Decoding needs none.
@@ -154,8 +168,12 @@ std::unique_ptr<SoundClip> ClipLoader::LoadNoting(const char* name, ClipLoadResu
             clip.reset(new SoundClip{audio::SampleBuffer(), clipName});
             if (!audio::MakeSampleBuffer(decoded, clip->buffer)) clip.reset();
         }
+    } catch (const std::bad_alloc&) {
+        clip.reset();
+        outOfMemory = true;
     }
-    if (result && !clip) result->outcome = FailureAt(path);
+    decoded = audio::DecodedSamples();  // before the next clip needs the room
+    if (result && !clip) result->outcome = outOfMemory ? ClipOutcome::OutOfMemory : FailureAt(path);
     if (!clip) {
         ConsolePrint("Failed to load: %s\n", path.c_str());
         return nullptr;
