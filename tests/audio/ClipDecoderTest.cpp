@@ -1,15 +1,21 @@
 // Decoding a clip file in steps: a header that lies about its length costs
-// no more than one step's array, and a real file decodes to what the audio
-// library's own load gives.
+// no more than one step's array, a real file decodes to what the audio
+// library's own load gives, and one that ends before its header says is the
+// samples it holds.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
+#include <cstring>
 #include <fstream>
+#include <functional>
+#include <iterator>
 #include <string>
 #include <vector>
 
 #include "audio/ClipDecoder.h"
 #include "audio/SampleBuffer.h"
+#include "support/AudioFiles.h"
 #include "support/TestPaths.h"
 
 namespace {
@@ -41,15 +47,147 @@ void WriteWav(const std::string& path, std::uint32_t frames, std::uint32_t claim
                                                 static_cast<std::streamsize>(out.size()));
 }
 
-TEST(ClipDecoder, AHeaderClaimingGigabytesCostsOneStepAndFails) {
+TEST(ClipDecoder, AHeaderClaimingGigabytesCostsOneStepAndGivesWhatIsThere) {
     const std::string path = hxtest::ScratchDir("clip-decoder") + "/huge.wav";
     WriteWav(path, 8, 0x7FFFFFF0u);
     hx::audio::ClipFile file;
     ASSERT_TRUE(file.Open(path));
     hx::audio::DecodedSamples decoded;
-    EXPECT_FALSE(file.Decode(decoded));
+    EXPECT_TRUE(file.Decode(decoded));
     EXPECT_EQ(decoded.samples.size(), 8u);
     EXPECT_LT(decoded.samples.capacity(), 2 * kStep);  // the first step and the next try
+}
+
+std::vector<std::uint8_t> ReadAll(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    return std::vector<std::uint8_t>((std::istreambuf_iterator<char>(in)), {});
+}
+void WriteAll(const std::string& path, const std::vector<std::uint8_t>& bytes) {
+    std::ofstream(path, std::ios::binary)
+        .write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+}
+
+// The page checksum of Ogg: CRC-32, polynomial 0x04C11DB7, not reflected.
+std::uint32_t OggChecksum(const std::uint8_t* data, std::size_t size) {
+    std::uint32_t crc = 0;
+    for (std::size_t i = 0; i < size; ++i) {
+        crc ^= static_cast<std::uint32_t>(data[i]) << 24;
+        for (int bit = 0; bit < 8; ++bit) crc = crc & 0x80000000u ? (crc << 1) ^ 0x04C11DB7u : crc << 1;
+    }
+    return crc;
+}
+
+// Raises the granule position of an Ogg stream's last page by extra samples
+// (so the stream claims more than its packets hold) and re-signs the page.
+bool ClaimMoreInLastOggPage(const std::string& path, std::uint64_t extra) {
+    std::vector<std::uint8_t> bytes = ReadAll(path);
+    std::size_t page = 0, last = std::string::npos;
+    while (page + 27 <= bytes.size() && std::memcmp(&bytes[page], "OggS", 4) == 0) {
+        const std::size_t segments = bytes[page + 26];
+        std::size_t size = 27 + segments;
+        for (std::size_t i = 0; i < segments && page + 27 + i < bytes.size(); ++i) size += bytes[page + 27 + i];
+        last = page;
+        page += size;
+    }
+    if (last == std::string::npos || page != bytes.size()) return false;
+    std::uint64_t granule = 0;
+    for (int i = 7; i >= 0; --i) granule = granule << 8 | bytes[last + 6 + static_cast<std::size_t>(i)];
+    granule += extra;
+    for (int i = 0; i < 8; ++i) bytes[last + 6 + static_cast<std::size_t>(i)] = static_cast<std::uint8_t>(granule >> (8 * i));
+    for (int i = 0; i < 4; ++i) bytes[last + 22 + static_cast<std::size_t>(i)] = 0;
+    const std::uint32_t crc = OggChecksum(&bytes[last], bytes.size() - last);
+    for (int i = 0; i < 4; ++i) bytes[last + 22 + static_cast<std::size_t>(i)] = static_cast<std::uint8_t>(crc >> (8 * i));
+    WriteAll(path, bytes);
+    return true;
+}
+
+// Rewrites the 36-bit sample count of a FLAC file's stream information.
+bool SetFlacSampleCount(const std::string& path, std::uint64_t count) {
+    std::vector<std::uint8_t> bytes = ReadAll(path);
+    if (bytes.size() < 26 || std::memcmp(bytes.data(), "fLaC", 4) != 0) return false;
+    bytes[21] = static_cast<std::uint8_t>((bytes[21] & 0xF0) | ((count >> 32) & 0x0F));
+    for (int i = 0; i < 4; ++i) bytes[22 + static_cast<std::size_t>(i)] = static_cast<std::uint8_t>(count >> (24 - 8 * i));
+    WriteAll(path, bytes);
+    return true;
+}
+
+std::vector<std::int16_t> WholeFile(const std::string& path) {
+    hx::audio::SampleBuffer whole;
+    EXPECT_TRUE(whole.LoadFromFile(path.c_str())) << path;
+    return std::vector<std::int16_t>(whole.Samples(), whole.Samples() + whole.SampleCount());
+}
+
+// A stream that yields fewer samples than its header claims decodes to the
+// whole frames it holds: exactly the first samples of the intact file.
+TEST(ClipDecoder, AStreamEndingBeforeItsClaimIsTheFramesItHolds) {
+    const std::string dir = hxtest::ScratchDir("clip-decoder-short");
+    struct Case {
+        const char* name;
+        hxtest::Tone tone;
+        std::function<bool(const std::string&)> shorten;  // the intact file into one that claims more
+        std::size_t frames;                               // what is there after it
+    };
+    const auto cutAfter = [](std::size_t bytes) {
+        return [bytes](const std::string& path) {
+            std::vector<std::uint8_t> all = ReadAll(path);
+            if (all.size() <= bytes) return false;
+            all.resize(bytes);
+            WriteAll(path, all);
+            return true;
+        };
+    };
+    const Case cases[] = {
+        // Header 4,410 frames, 236 present.
+        {"cut.wav", {hxtest::AudioFormat::Wav, 1, 44100, 0.1, 500}, cutAfter(44 + 236 * 2), 236},
+        // Stereo cut inside a frame: the half frame goes.
+        {"cut-stereo.wav", {hxtest::AudioFormat::Wav, 2, 22050, 0.1, 700}, cutAfter(44 + 100 * 4 + 2), 100},
+        {"long-claim.flac", {hxtest::AudioFormat::Flac, 1, 22050, 0.2, 300},
+         [](const std::string& path) { return SetFlacSampleCount(path, 4410 + 13); }, 4410},
+        // The last page claims more than its packets hold: beyond what the
+        // encoder's padding of the last block covers.
+        {"long-claim.ogg", {hxtest::AudioFormat::Ogg, 2, 44100, 2.0, 900},
+         [](const std::string& path) { return ClaimMoreInLastOggPage(path, 4096); }, 88200},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string path = dir + "/" + c.name;
+        ASSERT_TRUE(hxtest::MakeTone(path, c.tone));
+        const std::vector<std::int16_t> intact = WholeFile(path);
+        const std::size_t channels = static_cast<std::size_t>(c.tone.channels);
+        ASSERT_GE(intact.size(), c.frames * channels);
+        ASSERT_TRUE(c.shorten(path));
+        hx::audio::ClipFile file;
+        ASSERT_TRUE(file.Open(path));
+        hx::audio::DecodedSamples decoded;
+        ASSERT_TRUE(file.Decode(decoded));
+        const auto end = intact.begin() + static_cast<std::ptrdiff_t>(c.frames * channels);
+        if (c.tone.format == hxtest::AudioFormat::Ogg) {
+            // The padding the intact file's end hid comes out too, and no more.
+            ASSERT_GE(decoded.samples.size(), c.frames * channels);
+            EXPECT_LT(decoded.samples.size(), (c.frames + 4096) * channels);
+            EXPECT_EQ(decoded.samples.size() % channels, 0u);
+            EXPECT_TRUE(std::equal(intact.begin(), end, decoded.samples.begin()));
+        } else {
+            EXPECT_EQ(decoded.samples, std::vector<std::int16_t>(intact.begin(), end));
+        }
+        EXPECT_EQ(decoded.channelCount, channels);
+        // The audio library's own load refuses each of them whole.
+        hx::audio::SampleBuffer whole;
+        EXPECT_FALSE(whole.LoadFromFile(path.c_str()));
+    }
+}
+
+// Nothing decodes from a header alone: that is still a failure.
+TEST(ClipDecoder, AFileWithNoWholeFrameFails) {
+    const std::string path = hxtest::ScratchDir("clip-decoder-empty") + "/half.wav";
+    ASSERT_TRUE(hxtest::MakeTone(path, {hxtest::AudioFormat::Wav, 2, 22050, 0.1, 700}));
+    std::vector<std::uint8_t> bytes = ReadAll(path);
+    bytes.resize(44 + 2);  // half of the first frame
+    WriteAll(path, bytes);
+    hx::audio::ClipFile file;
+    ASSERT_TRUE(file.Open(path));
+    hx::audio::DecodedSamples decoded;
+    EXPECT_FALSE(file.Decode(decoded));
 }
 
 TEST(ClipDecoder, FilesOfManyStepsDecodeAsTheAudioLibraryLoadsThem) {

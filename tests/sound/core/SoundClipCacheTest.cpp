@@ -193,8 +193,8 @@ protected:
     }
 
     // Files of every kind a game may name: good ones in the three formats,
-    // mono and stereo, and ones that fail in each way (missing, a folder,
-    // unreadable, fewer samples than the header claims).
+    // mono and stereo, one holding fewer samples than its header claims, and
+    // ones that fail in each way (missing, a folder, unreadable).
     std::vector<std::string> MakeFiles() {
         std::vector<std::string> names;
         const char* extensions[] = {".wav", ".flac", ".ogg"};
@@ -280,7 +280,8 @@ TEST_F(ClipLoading, DecodingAheadOnWorkersLoadsExactlyWhatOneThreadLoads) {
     // The failures are there to be matched: each is printed at each reference.
     ASSERT_GT(serial.prints.size(), 10u);
     EXPECT_NE(serial.audioMessages.find("Failed to open WAV sound file"), std::string::npos);
-    EXPECT_EQ(serial.cached.size(), 18u);  // every good file
+    // Every good file, and the FLAC that holds fewer samples than it claims.
+    EXPECT_EQ(serial.cached.size(), 19u);
 
     // An opener alone (the loading thread decodes), one decoder, several.
     for (unsigned threads : {1u, 2u, 4u, 4u, 4u}) {
