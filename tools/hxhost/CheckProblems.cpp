@@ -7,6 +7,7 @@
 #include <unordered_map>
 #include <vector>
 
+#include "ClipEncoding.h"
 #include "PathCase.h"
 #include "sound/client/ClientLimits.h"
 #include "sound/core/SoundScripts.h"
@@ -347,8 +348,14 @@ private:
                     message += " did not load (" + relative + " is not a file)";
                     break;
                 case ClipOutcome::Undecodable:
-                    kind = "clip-undecodable";
-                    message += " did not load: " + relative + " is there, but the audio library cannot decode it";
+                    if (const std::string encoding = UnreadableEncoding(clip.result.fullPath); !encoding.empty()) {
+                        kind = "clip-encoding";
+                        message += " did not load: " + relative + " is " + encoding +
+                                   ", which the audio library does not read (it reads " + kReadableEncodings + ")";
+                    } else {
+                        kind = "clip-undecodable";
+                        message += " did not load: " + relative + " is there, but the audio library cannot decode it";
+                    }
                     if (!clip.result.audioMessage.empty())
                         message += " (it says: " + OneLine(clip.result.audioMessage) + ")";
                     break;
