@@ -114,7 +114,7 @@ bool SetFlacSampleCount(const std::string& path, std::uint64_t count) {
 std::vector<std::int16_t> WholeFile(const std::string& path) {
     hx::audio::SampleBuffer whole;
     EXPECT_TRUE(whole.LoadFromFile(path.c_str())) << path;
-    return std::vector<std::int16_t>(whole.Samples(), whole.Samples() + whole.SampleCount());
+    return whole.Samples();
 }
 
 // A stream that yields fewer samples than its header claims decodes to the
@@ -201,7 +201,7 @@ TEST(ClipDecoder, FilesOfManyStepsDecodeAsTheAudioLibraryLoadsThem) {
         ASSERT_TRUE(file.Decode(decoded)) << frames;
         hx::audio::SampleBuffer whole;
         ASSERT_TRUE(whole.LoadFromFile(path.c_str()));
-        EXPECT_EQ(decoded.samples, std::vector<std::int16_t>(whole.Samples(), whole.Samples() + whole.SampleCount()))
+        EXPECT_EQ(decoded.samples, whole.Samples())
             << frames;
         EXPECT_EQ(decoded.channelCount, 1u);
         EXPECT_EQ(decoded.sampleRate, 22050u);

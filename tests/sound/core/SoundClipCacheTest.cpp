@@ -34,7 +34,7 @@ using hxtest::ListKey;
 using hxtest::SoundScript;
 
 std::vector<std::int16_t> Samples(const hx::audio::SampleBuffer& buffer) {
-    return std::vector<std::int16_t>(buffer.Samples(), buffer.Samples() + buffer.SampleCount());
+    return buffer.Samples();
 }
 
 // The audio library's own decoding of the whole file, for comparison.
@@ -166,7 +166,8 @@ struct LoadOutcome {
 std::string Describe(const hx::SoundClip* clip) {
     if (!clip) return "-";
     const hx::audio::SampleBuffer& b = clip->buffer;
-    std::string_view bytes(reinterpret_cast<const char*>(b.Samples()),
+    const std::vector<std::int16_t> samples = b.Samples();
+    std::string_view bytes(reinterpret_cast<const char*>(samples.data()),
                            b.SampleCount() * sizeof(std::int16_t));
     return clip->name + ":" + std::to_string(b.ChannelCount()) + ":" +
            std::to_string(b.SampleRate()) + ":" + std::to_string(b.SampleCount()) + ":" +
