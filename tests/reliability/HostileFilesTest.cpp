@@ -37,6 +37,8 @@ bool PlaysWhatItHolds(const std::string& stem) {
 // whole frame (where it falls depends on the encoder), as the audio
 // library's reader sees them.
 bool LoadsWhatItHolds(const std::string& path) {
+    std::error_code ec;
+    if (!std::filesystem::is_regular_file(path, ec)) return false;  // a folder hangs the reader
     hx::audio::SoundFileReader reader;
     if (!reader.Open(path.c_str()) || reader.ChannelCount() == 0) return false;
     std::vector<std::int16_t> samples(std::min<std::uint64_t>(reader.SampleCount(), 1u << 20));

@@ -1,10 +1,10 @@
 // A clip whose samples do not fit in the memory left fails to load as a
 // broken file does: "Failed to load", the definition kept without it, the
 // rest of the load as it would be, on the loading thread and on the decode
-// workers alike. Memory runs out here in two ways: a cap on single requests
-// that this program's allocation functions enforce, and, on 32-bit
-// Linux and 64-bit Linux alike, a child process whose address space is
-// bounded a little above what it uses.
+// workers alike. Memory runs out here in three ways: a cap on single
+// requests that this program's allocation functions enforce; on Linux, 32
+// and 64-bit alike, a child process whose address space is bounded a little
+// above what it uses; on 32-bit Windows, a load larger than the address space.
 // The replacements below pair malloc with free, which GCC cannot see.
 #pragma GCC diagnostic ignored "-Wmismatched-new-delete"
 
@@ -225,6 +225,17 @@ TEST_F(ClipMemory, ALoadBeyondTheAddressSpaceFailsOnlyItsLargeClip) {
     EXPECT_EQ(WEXITSTATUS(status), 0) << output;
     EXPECT_NE(output.find("[  PASSED  ] 1 test"), std::string::npos) << output;
     EXPECT_EQ(output.find("SKIPPED"), std::string::npos) << output;
+}
+#elif defined(_WIN32)
+// A 32-bit Windows process has 2 GiB of address space (4 GiB when large-
+// address aware): 3.5 GiB of samples cannot be held in it by any means.
+TEST_F(ClipMemory, ALoadBeyondTheAddressSpaceFailsOnlyItsLargeClip) {
+    if (sizeof(void*) > 4) GTEST_SKIP() << "a 64-bit address space holds it";
+    MakeGame(0xE0000000u);
+    client->AttachLoadReport(&report);
+    sound()->LoadScripts(true);
+    ExpectAllButTheLargeClip();
+    std::filesystem::remove(game.ClipPath("large.wav"));
 }
 #endif
 
