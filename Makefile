@@ -1,6 +1,8 @@
 # make demo   set up, build, and run hxhost on the bundled demo game
 # make test   set up, build, and run the whole test suite
 # make bench  set up, build, and run the benchmarks
+# make bench-corpus  fetch a corpus of real audio (Debian packages, cached outside the tree) and
+#             measure loading it: time against the audio library's own decoding, memory, refusals
 # make sanitize  build a second tree with ASan+UBSan and run the whole suite in it (part of make test)
 # make soak   the full soak (100 rounds, 100,000 plays): natively (memory must stay flat), under
 #             ASan+UBSan+LSan and under valgrind (no leak, no invalid access); make test runs a short one
@@ -41,7 +43,7 @@ WINDOWS_FLAGS := -DCMAKE_TOOLCHAIN_FILE=$(CURDIR)/cmake/toolchains/windows-x86.c
 # -noreset: Xvfb otherwise resets when its last client leaves and refuses the next for a moment.
 XVFB := xvfb-run -a -s "-screen 0 1280x1024x24 -nolisten tcp -noreset"
 
-.PHONY: all deps configure build test demo bench clean sanitize sanitize-build fuzz fuzz-build fuzz-i386-build fuzz-long coverage soak i386 windows-deps windows install dist
+.PHONY: all deps configure build test demo bench bench-corpus clean sanitize sanitize-build fuzz fuzz-build fuzz-i386-build fuzz-long coverage soak i386 windows-deps windows install dist
 
 all: build
 
@@ -157,6 +159,11 @@ demo: build
 
 bench: build
 	@if [ -x $(BUILD)/hx_bench ]; then ALSOFT_DRIVERS=null $(BUILD)/hx_bench --benchmark_counters_tabular=true; else echo "no benchmarks built"; fi
+
+# A real corpus (bench/corpus/fetch.sh: Debian packages of free game audio, cached outside
+# the tree): load time against the parallel floor, memory against the samples, refusals.
+bench-corpus: build
+	@bash bench/corpus/run.sh $(BUILD)
 
 clean:
 	rm -rf $(DIST) $(BUILD) $(SANITIZE_BUILD) $(FUZZ_BUILD) $(FUZZ_I386_BUILD) $(COVERAGE_BUILD) $(I386_BUILD) $(I386_SANITIZE_BUILD) $(WINDOWS_BUILD)
