@@ -31,18 +31,18 @@ count=${#files[@]}
 # field NAME LINE: the value of NAME=... in LINE
 field() { sed -n "s/.*\\b$1=\\([^ ]*\\).*/\\1/p" <<< "$2"; }
 median() { printf '%s\n' "$@" | sort -g | sed -n 2p; }
-# run3 FIELD COMMAND...: the median of FIELD over 3 runs; the last run's line in $lastFile
-lastFile=$(mktemp)
-trap 'rm -f "$lastFile"' EXIT
-run3() {
-    local name=$1 values=() line
-    shift
+# turns NAME PIN COMMAND-ARGS...: 3 rounds, each the floor then the load, in turns (the
+# machine's other work falls on both alike); sets floor, load (median seconds) and loadLine
+turns() {
+    local threads=$1 pin=$2 floors=() loads=() line
     for _ in 1 2 3; do
-        line=$("$@" 2>/dev/null)
-        values+=("$(field "$name" "$line")")
+        line=$($pin "$build/hx_corpus_load" floor "$game" "$threads" 2>/dev/null)
+        floors+=("$(field seconds "$line")")
+        loadLine=$($pin "$build/hx_corpus_load" load "$game" 2>/dev/null)
+        loads+=("$(field seconds "$loadLine")")
     done
-    echo "$line" > "$lastFile"
-    median "${values[@]}"
+    floor=$(median "${floors[@]}")
+    load=$(median "${loads[@]}")
 }
 ratio() { awk -v a="$1" -v b="$2" 'BEGIN { printf "%.2f", a / b }'; }
 mib() { awk -v a="$1" 'BEGIN { printf "%.0f MiB", a / 1048576 }'; }
@@ -52,12 +52,12 @@ cat /dev/null "${files[@]}" > /dev/null  # warm the page cache
 echo "corpus: $count files, $(du -shL "$game/sound" | cut -f1) on disk, $game"
 for spec in "$cores:" "2:taskset -c 0,1"; do
     n=${spec%%:*}
-    pin=${spec#*:}
-    floor=$(run3 seconds $pin "$build/hx_corpus_load" floor "$game" "$n")
-    load=$(run3 seconds $pin "$build/hx_corpus_load" load "$game")
-    echo "$n cores: load $load s (workers $(field workers "$(cat "$lastFile")")), audio library's reader on $n threads $floor s: ratio $(ratio "$load" "$floor")"
+    turns "$n" "${spec#*:}"
+    echo "$n cores: load $load s (workers $(field workers "$loadLine")), audio library's reader on $n threads $floor s: ratio $(ratio "$load" "$floor")"
+    # Memory from the load on every core.
+    [ "$n" = "$cores" ] && memoryLine=$loadLine
 done
-loadLine=$(cat "$lastFile")
+loadLine=$memoryLine
 decoded=$(field decoded_bytes "$loadLine")
 before=$(field rss_before "$loadLine")
 peak=$(field peak_rss "$loadLine")

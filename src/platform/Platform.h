@@ -27,6 +27,10 @@ bool IsRegularFile(const char* path);
 // The same check, with the file's size in bytes when it passes.
 bool RegularFileSize(const char* path, std::uint64_t& size);
 
+// The processors this process may run on (its affinity, which a machine's
+// count of cores overstates for a process held to a few); at least 1.
+unsigned UsableProcessors();
+
 // Monotonic high-resolution counter and its ticks per second.
 std::int64_t HighResCounter();
 std::int64_t HighResFrequency();

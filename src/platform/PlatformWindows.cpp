@@ -23,6 +23,19 @@ bool IsRegularFile(const char* path) {
            !(attributes & (FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_DEVICE));
 }
 
+unsigned UsableProcessors() {
+    DWORD_PTR process = 0, system = 0;
+    unsigned count = 0;
+    if (::GetProcessAffinityMask(::GetCurrentProcess(), &process, &system))
+        for (; process; process &= process - 1) ++count;
+    if (count == 0) {
+        SYSTEM_INFO info;
+        ::GetSystemInfo(&info);
+        count = info.dwNumberOfProcessors;
+    }
+    return count > 0 ? count : 1;
+}
+
 bool RegularFileSize(const char* path, std::uint64_t& size) {
     WIN32_FILE_ATTRIBUTE_DATA data{};
     if (!path || !::GetFileAttributesExA(path, GetFileExInfoStandard, &data) ||

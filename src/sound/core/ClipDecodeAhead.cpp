@@ -12,8 +12,8 @@ namespace hx {
 // call, which cost a script load more than its parse of a small script.
 unsigned DecodeThreadsForThisMachine() {
     static const unsigned threads = [] {
-        const unsigned hardware = std::thread::hardware_concurrency();
-        return hardware <= 1 ? 0 : std::min(hardware - 1, kMaxDecodeThreads);
+        const unsigned usable = platform::UsableProcessors();
+        return usable <= 1 ? 0 : std::min(usable - 1, kMaxDecodeThreads);
     }();
     return threads;
 }
@@ -70,33 +70,38 @@ bool ClipDecodeAhead::Load(Job& job) {
     return opened && file.Decode(job.decoded);
 }
 
+// Whether a file no one has begun waits, in queue order, and room is left
+// for its samples; m_mutex held.
+bool ClipDecodeAhead::MayBeginNext() {
+    while (m_nextForWorker < m_jobs.size() && m_jobs[m_nextForWorker].state != State::Queued) ++m_nextForWorker;
+    return m_readyBytes < kDecodeAheadBytes && m_nextForWorker < m_jobs.size();
+}
+
+// Decodes that file, with m_mutex released meanwhile.
+void ClipDecodeAhead::DecodeNext(std::unique_lock<std::mutex>& lock) {
+    Job& job = m_jobs[m_nextForWorker++];
+    job.state = State::Decoding;
+    lock.unlock();
+    bool ok = false;
+    try {
+        ok = Load(job);
+    } catch (...) {
+        ok = false;  // out of memory: the loading thread tries it again
+    }
+    if (!ok) job.decoded = audio::DecodedSamples();
+    lock.lock();
+    job.decodedOk = ok;
+    job.state = State::Done;
+    m_readyBytes += job.decoded.samples.size() * sizeof(std::int16_t);
+    m_done.notify_all();
+}
+
 void ClipDecodeAhead::Work() {
     std::unique_lock<std::mutex> lock(m_mutex);
     for (;;) {
-        // The next file no one has begun, in queue order.
-        auto nextQueued = [this] {
-            while (m_nextForWorker < m_jobs.size() &&
-                   m_jobs[m_nextForWorker].state != State::Queued)
-                ++m_nextForWorker;
-            return m_nextForWorker < m_jobs.size();
-        };
-        m_work.wait(lock, [&] { return m_stop || (m_readyBytes < kDecodeAheadBytes && nextQueued()); });
+        m_work.wait(lock, [&] { return m_stop || MayBeginNext(); });
         if (m_stop) return;
-        Job& job = m_jobs[m_nextForWorker++];
-        job.state = State::Decoding;
-        lock.unlock();
-        bool ok = false;
-        try {
-            ok = Load(job);
-        } catch (...) {
-            ok = false;  // out of memory: the loading thread tries it again
-        }
-        if (!ok) job.decoded = audio::DecodedSamples();
-        lock.lock();
-        job.decodedOk = ok;
-        job.state = State::Done;
-        m_readyBytes += job.decoded.samples.size() * sizeof(std::int16_t);
-        m_done.notify_all();
+        DecodeNext(lock);
     }
 }
 
@@ -112,7 +117,14 @@ bool ClipDecodeAhead::Take(const std::string& fullPath, audio::DecodedSamples& o
         job.state = State::Done;  // no worker has begun it: the caller loads it
         return false;
     }
-    m_done.wait(lock, [&] { return job.state == State::Done; });
+    // Rather than wait for the worker on it, decode a file no one has begun:
+    // on two cores the loading thread is half the decoding.
+    while (job.state != State::Done) {
+        if (MayBeginNext())
+            DecodeNext(lock);
+        else
+            m_done.wait(lock);
+    }
     const std::size_t bytes = job.decoded.samples.size() * sizeof(std::int16_t);
     m_readyBytes -= bytes;
     if (bytes) m_work.notify_all();

@@ -3,6 +3,7 @@
 // on worker threads while the definitions are parsed.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <cstdio>
 #include <filesystem>
@@ -16,11 +17,15 @@
 #if defined(__GLIBC__)
 #include <malloc.h>
 #endif
+#if defined(__linux__)
+#include <sched.h>
+#endif
 
 #include "audio/Device.h"
 #include "audio/ReadBack.h"
 #include "audio/SampleBuffer.h"
 #include "audio/Voice.h"
+#include "platform/Platform.h"
 #include "sound/client/MusicTracks.h"
 #include "sound/core/ClipDecodeAhead.h"
 #include "sound/core/LoadClip.h"
@@ -350,6 +355,27 @@ TEST_F(ClipLoading, WorkersStartForEnoughToDecode) {
     EXPECT_FALSE(ahead.Take(game.ClipPath("bad/missing.wav"), decoded));
     EXPECT_FALSE(ahead.Take(game.ClipPath("bad/folder.wav"), decoded));
 }
+
+#if defined(__linux__)
+// A process held to a few processors (taskset, a container's quota of CPUs)
+// sizes its decoding to those, not to the machine's count.
+TEST(DecodeThreads, FollowTheProcessorsTheProcessMayRunOn) {
+    cpu_set_t all;
+    ASSERT_EQ(sched_getaffinity(0, sizeof all, &all), 0);
+    EXPECT_EQ(hx::platform::UsableProcessors(), static_cast<unsigned>(CPU_COUNT(&all)));
+    std::vector<int> cpus;
+    for (int cpu = 0; cpu < CPU_SETSIZE; ++cpu)
+        if (CPU_ISSET(cpu, &all)) cpus.push_back(cpu);
+    for (std::size_t count = 1; count <= std::min<std::size_t>(2, cpus.size()); ++count) {
+        cpu_set_t few;
+        CPU_ZERO(&few);
+        for (std::size_t i = 0; i < count; ++i) CPU_SET(cpus[i], &few);
+        ASSERT_EQ(sched_setaffinity(0, sizeof few, &few), 0);
+        EXPECT_EQ(hx::platform::UsableProcessors(), count);
+    }
+    ASSERT_EQ(sched_setaffinity(0, sizeof all, &all), 0);
+}
+#endif
 
 TEST_F(ClipLoading, DestroyingADefinitionStopsTheVoicesOfItsClipsAndNoOther) {
     ASSERT_TRUE(game.Tone("shared.wav", {hxtest::AudioFormat::Wav, 1, 22050, 2.0, 300}));
