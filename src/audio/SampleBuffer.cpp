@@ -100,10 +100,14 @@ bool SampleBuffer::LoadFromSamples(const std::int16_t* samples, std::uint64_t co
         storage(held->name, format, samples, static_cast<ALsizei>(bytes), static_cast<ALsizei>(sampleRate), kMapRead);
     else
         alBufferData(held->name, format, samples, static_cast<ALsizei>(bytes), static_cast<ALsizei>(sampleRate));
-    switch (alGetError()) {
-        case AL_NO_ERROR: break;
-        case AL_OUT_OF_MEMORY: throw std::bad_alloc();
-        default: return false;
+    // Judged by what the buffer holds: OpenAL keeps one error for every
+    // thread, so another thread's call may have taken ours.
+    const ALenum error = alGetError();
+    ALint stored = 0;
+    alGetBufferi(held->name, AL_SIZE, &stored);
+    if (static_cast<std::uint64_t>(stored) != bytes) {
+        if (error == AL_OUT_OF_MEMORY) throw std::bad_alloc();
+        return false;
     }
     held->sampleCount = count;
     held->channels = channels;

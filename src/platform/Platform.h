@@ -31,6 +31,10 @@ bool RegularFileSize(const char* path, std::uint64_t& size);
 // count of cores overstates for a process held to a few); at least 1.
 unsigned UsableProcessors();
 
+// Hands the heap's free memory back to the system where the C library keeps
+// it (glibc keeps what each thread's arena freed); nothing elsewhere.
+void ReturnFreeMemory();
+
 // Monotonic high-resolution counter and its ticks per second.
 std::int64_t HighResCounter();
 std::int64_t HighResFrequency();

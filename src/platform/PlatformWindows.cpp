@@ -36,6 +36,9 @@ unsigned UsableProcessors() {
     return count > 0 ? count : 1;
 }
 
+// The process heap gives whole freed regions back by itself.
+void ReturnFreeMemory() {}
+
 bool RegularFileSize(const char* path, std::uint64_t& size) {
     WIN32_FILE_ATTRIBUTE_DATA data{};
     if (!path || !::GetFileAttributesExA(path, GetFileExInfoStandard, &data) ||

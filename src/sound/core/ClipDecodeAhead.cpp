@@ -4,6 +4,7 @@
 #include <memory>
 #include <exception>
 
+#include "audio/Device.h"
 #include "platform/Platform.h"
 
 namespace hx {
@@ -27,6 +28,9 @@ ClipDecodeAhead::~ClipDecodeAhead() {
     }
     m_work.notify_all();
     for (std::thread& thread : m_threads) thread.join();
+    // What the workers' decoding arrays took stays with their heaps otherwise:
+    // the load's steady memory would be that much above its samples.
+    if (!m_threads.empty()) platform::ReturnFreeMemory();
 }
 
 void ClipDecodeAhead::Queue(const std::string& fullPath) {
@@ -67,7 +71,17 @@ bool ClipDecodeAhead::Load(Job& job) {
         audio::QuietAudioErrors quiet;
         opened = file.Open(job.path);
     }
-    return opened && file.Decode(job.decoded);
+    if (!opened || !file.Decode(job.clip.decoded)) return false;
+    // OpenAL takes buffers from any thread: the copy into it is made here,
+    // and the decoded array freed at once, when that prints nothing.
+    if (audio::MakesBufferQuietly(job.clip.decoded, audio::DeviceIsOpen())) {
+        audio::SampleBuffer made;
+        if (audio::MakeSampleBuffer(job.clip.decoded, made)) {
+            job.clip.buffer = std::move(made);
+            job.clip.decoded.samples = std::vector<std::int16_t>();
+        }
+    }
+    return true;
 }
 
 // Whether a file no one has begun waits, in queue order, and room is left
@@ -78,8 +92,9 @@ bool ClipDecodeAhead::MayBeginNext() {
 }
 
 // Decodes that file, with m_mutex released meanwhile.
-void ClipDecodeAhead::DecodeNext(std::unique_lock<std::mutex>& lock) {
-    Job& job = m_jobs[m_nextForWorker++];
+void ClipDecodeAhead::DecodeNext(std::unique_lock<std::mutex>& lock) { Decode(m_jobs[m_nextForWorker++], lock); }
+
+void ClipDecodeAhead::Decode(Job& job, std::unique_lock<std::mutex>& lock) {
     job.state = State::Decoding;
     lock.unlock();
     bool ok = false;
@@ -88,11 +103,11 @@ void ClipDecodeAhead::DecodeNext(std::unique_lock<std::mutex>& lock) {
     } catch (...) {
         ok = false;  // out of memory: the loading thread tries it again
     }
-    if (!ok) job.decoded = audio::DecodedSamples();
+    if (!ok) job.clip = AheadClip();
     lock.lock();
     job.decodedOk = ok;
     job.state = State::Done;
-    m_readyBytes += job.decoded.samples.size() * sizeof(std::int16_t);
+    m_readyBytes += job.clip.decoded.samples.size() * sizeof(std::int16_t);
     m_done.notify_all();
 }
 
@@ -105,7 +120,7 @@ void ClipDecodeAhead::Work() {
     }
 }
 
-bool ClipDecodeAhead::Take(const std::string& fullPath, audio::DecodedSamples& out) {
+bool ClipDecodeAhead::Take(const std::string& fullPath, AheadClip& out) {
     auto it = m_byPath.find(fullPath);
     if (it == m_byPath.end() || it->second == kNotQueued) return false;
     Job& job = m_jobs[it->second];
@@ -113,10 +128,8 @@ bool ClipDecodeAhead::Take(const std::string& fullPath, audio::DecodedSamples& o
     job.taken = true;
 
     std::unique_lock<std::mutex> lock(m_mutex);
-    if (job.state == State::Queued) {
-        job.state = State::Done;  // no worker has begun it: the caller loads it
-        return false;
-    }
+    if (job.state == State::Queued) Decode(job, lock);  // no one has begun it
+
     // Rather than wait for the worker on it, decode a file no one has begun:
     // on two cores the loading thread is half the decoding.
     while (job.state != State::Done) {
@@ -125,12 +138,12 @@ bool ClipDecodeAhead::Take(const std::string& fullPath, audio::DecodedSamples& o
         else
             m_done.wait(lock);
     }
-    const std::size_t bytes = job.decoded.samples.size() * sizeof(std::int16_t);
+    const std::size_t bytes = job.clip.decoded.samples.size() * sizeof(std::int16_t);
     m_readyBytes -= bytes;
     if (bytes) m_work.notify_all();
     if (!job.decodedOk) return false;
-    out = std::move(job.decoded);
-    job.decoded = audio::DecodedSamples();
+    out = std::move(job.clip);
+    job.clip = AheadClip();
     return true;
 }
 

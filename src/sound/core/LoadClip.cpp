@@ -138,41 +138,47 @@ std::unique_ptr<SoundClip> ClipLoader::LoadNoting(const char* name, ClipLoadResu
             // What was queued is decoded ahead; the rest is loaded here.
         }
     }
-    audio::DecodedSamples decoded;
-    const bool decodedAhead = m_ahead && m_ahead->Take(path, decoded);
+    AheadClip ahead;
+    const bool decodedAhead = m_ahead && m_ahead->Take(path, ahead);
+    audio::DecodedSamples& decoded = ahead.decoded;
     std::unique_ptr<SoundClip> clip;
     bool outOfMemory = false;
     // A clip too large for the memory left fails as any clip that cannot
     // load; the allocation failure goes no further.
     try {
-        // Opening a file and making a buffer may write the audio library's
-        // error output: while workers run, those calls hold their lock.
-        // Decoding needs none.
-        const bool quiet =
-            decodedAhead && audio::MakesBufferQuietly(decoded, cache && cache->Size() > 0);
-        // A load report keeps the messages: the lock then covers their swap.
-        const bool guarded = m_ahead && (!quiet || result);
-        std::unique_lock<std::mutex> audioErrors;
-        if (guarded) audioErrors = m_ahead->AudioErrorsLock();
-        AudioMessages messages(result ? &result->audioMessage : nullptr);
-        bool decodedHere = false;
-        if (!decodedAhead) {
-            audio::ClipFile file;
-            if (file.Open(path)) {
-                if (guarded && !result) audioErrors.unlock();
-                decodedHere = file.Decode(decoded);
-                if (guarded && !result) audioErrors.lock();
+        if (ahead.buffer) {
+            // Made by a worker, where that printed nothing.
+            clip.reset(new SoundClip{*ahead.buffer, clipName});
+        } else {
+            // Opening a file and making a buffer may write the audio library's
+            // error output: while workers run, those calls hold their lock.
+            // Decoding needs none.
+            const bool quiet =
+                decodedAhead && audio::MakesBufferQuietly(decoded, cache && cache->Size() > 0);
+            // A load report keeps the messages: the lock then covers their swap.
+            const bool guarded = m_ahead && (!quiet || result);
+            std::unique_lock<std::mutex> audioErrors;
+            if (guarded) audioErrors = m_ahead->AudioErrorsLock();
+            AudioMessages messages(result ? &result->audioMessage : nullptr);
+            bool decodedHere = false;
+            if (!decodedAhead) {
+                audio::ClipFile file;
+                if (file.Open(path)) {
+                    if (guarded && !result) audioErrors.unlock();
+                    decodedHere = file.Decode(decoded);
+                    if (guarded && !result) audioErrors.lock();
+                }
             }
-        }
-        if (decodedAhead || decodedHere) {
-            clip.reset(new SoundClip{audio::SampleBuffer(), clipName});
-            if (!audio::MakeSampleBuffer(decoded, clip->buffer)) clip.reset();
+            if (decodedAhead || decodedHere) {
+                clip.reset(new SoundClip{audio::SampleBuffer(), clipName});
+                if (!audio::MakeSampleBuffer(decoded, clip->buffer)) clip.reset();
+            }
         }
     } catch (const std::bad_alloc&) {
         clip.reset();
         outOfMemory = true;
     }
-    decoded = audio::DecodedSamples();  // before the next clip needs the room
+    ahead = AheadClip();  // before the next clip needs the room
     if (result && !clip) result->outcome = outOfMemory ? ClipOutcome::OutOfMemory : FailureAt(path);
     if (!clip) {
         ConsolePrint("Failed to load: %s\n", path.c_str());

@@ -9,6 +9,7 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <optional>
 #include <sstream>
 #include <string>
 #include <string_view>
@@ -351,9 +352,41 @@ TEST_F(ClipLoading, WorkersStartForEnoughToDecode) {
     }
     ahead.Start();
     EXPECT_EQ(ahead.Workers(), 4u);
-    hx::audio::DecodedSamples decoded;
+    hx::AheadClip decoded;
     EXPECT_FALSE(ahead.Take(game.ClipPath("bad/missing.wav"), decoded));
     EXPECT_FALSE(ahead.Take(game.ClipPath("bad/folder.wav"), decoded));
+}
+
+// With the device open, making a buffer prints nothing, so workers make it
+// and free the decoded array at once; with none open, they leave it to the
+// loading thread (opening the device may print).
+TEST_F(ClipLoading, WorkersMakeTheBuffersWhenThatCannotPrint) {
+    for (int i = 0; i < 4; ++i)
+        ASSERT_TRUE(game.Tone("made/" + std::to_string(i) + ".wav", {hxtest::AudioFormat::Wav, 1, 22050, 0.5, 300.0 + i}));
+    for (bool deviceOpen : {false, true}) {
+        SCOPED_TRACE(deviceOpen);
+        std::optional<hx::audio::DeviceHold> device;
+        if (deviceOpen) device.emplace();
+        ASSERT_EQ(hx::audio::DeviceIsOpen(), deviceOpen);
+        hx::ClipDecodeAhead ahead(2);
+        for (int i = 0; i < 4; ++i) ahead.Queue(game.ClipPath("made/" + std::to_string(i) + ".wav"));
+        ahead.Start();
+        ASSERT_EQ(ahead.Workers(), 2u);
+        for (int i = 0; i < 4; ++i) {
+            const std::string path = game.ClipPath("made/" + std::to_string(i) + ".wav");
+            hx::AheadClip clip;
+            ASSERT_TRUE(ahead.Take(path, clip)) << i;
+            const std::vector<std::int16_t> whole = DecodeFile(path);
+            if (!deviceOpen) {
+                EXPECT_FALSE(clip.buffer.has_value());
+                EXPECT_EQ(clip.decoded.samples, whole);
+                continue;
+            }
+            ASSERT_TRUE(clip.buffer.has_value());
+            EXPECT_TRUE(clip.decoded.samples.empty());
+            EXPECT_EQ(clip.buffer->Samples(), whole);
+        }
+    }
 }
 
 #if defined(__linux__)
