@@ -31,7 +31,7 @@ count=${#files[@]}
 # field NAME LINE: the value of NAME=... in LINE
 field() { sed -n "s/.*\\b$1=\\([^ ]*\\).*/\\1/p" <<< "$2"; }
 median() { printf '%s\n' "$@" | sort -g | sed -n 2p; }
-# turns NAME PIN COMMAND-ARGS...: 3 rounds, each the floor then the load, in turns (the
+# turns THREADS PIN: 3 rounds, each the floor on THREADS threads then the load, in turns (the
 # machine's other work falls on both alike); sets floor, load (median seconds) and loadLine
 turns() {
     local threads=$1 pin=$2 floors=() loads=() line
@@ -50,9 +50,9 @@ mib() { awk -v a="$1" 'BEGIN { printf "%.0f MiB", a / 1048576 }'; }
 cores=$(nproc)
 cat /dev/null "${files[@]}" > /dev/null  # warm the page cache
 echo "corpus: $count files, $(du -shL "$game/sound" | cut -f1) on disk, $game"
-for spec in "$cores:" "2:taskset -c 0,1"; do
-    n=${spec%%:*}
-    turns "$n" "${spec#*:}"
+for setting in "$cores:" "2:taskset -c 0,1"; do
+    n=${setting%%:*}
+    turns "$n" "${setting#*:}"
     echo "$n cores: load $load s (workers $(field workers "$loadLine")), audio library's reader on $n threads $floor s: ratio $(ratio "$load" "$floor")"
     # Memory from the load on every core.
     [ "$n" = "$cores" ] && memoryLine=$loadLine
