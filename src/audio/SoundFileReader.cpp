@@ -2,7 +2,7 @@
 
 #include <SFML/Audio/InputSoundFile.hpp>
 
-#include "audio/WavHeaderGuard.h"
+#include "audio/OpenGuard.h"
 
 namespace hx::audio {
 

@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <cstdlib>
 #include <cstring>
 #include <fstream>
 #include <functional>
@@ -15,6 +16,7 @@
 
 #include "audio/ClipDecoder.h"
 #include "audio/SampleBuffer.h"
+#include "audio/SoundFileReader.h"
 #include "support/AudioFiles.h"
 #include "support/TestPaths.h"
 
@@ -174,6 +176,59 @@ TEST(ClipDecoder, AStreamEndingBeforeItsClaimIsTheFramesItHolds) {
         // The audio library's own load refuses each of them whole.
         hx::audio::SampleBuffer whole;
         EXPECT_FALSE(whole.LoadFromFile(path.c_str()));
+    }
+}
+
+// The audio library's FLAC reader aborts the process on samples of any
+// size but 8, 16, 24 and 32 bits: such a file is not opened at all.
+TEST(ClipDecoder, FlacOfOtherSampleSizesIsNotOpened) {
+    const std::string dir = hxtest::ScratchDir("clip-decoder-flac-bits");
+    std::vector<std::string> refused;
+    // The stream information's sample size set to 12 and 20 bits (frames as they were).
+    for (unsigned bits : {12u, 20u}) {
+        const std::string path = dir + "/info" + std::to_string(bits) + ".flac";
+        ASSERT_TRUE(hxtest::MakeTone(path, {hxtest::AudioFormat::Flac, 1, 22050, 0.1, 500}));
+        std::vector<std::uint8_t> bytes = ReadAll(path);
+        bytes[20] = static_cast<std::uint8_t>((bytes[20] & 0xFE) | ((bits - 1) >> 4));
+        bytes[21] = static_cast<std::uint8_t>((bytes[21] & 0x0F) | (((bits - 1) & 0x0F) << 4));
+        WriteAll(path, bytes);
+        refused.push_back(path);
+    }
+#if !defined(_WIN32)
+    // A real 20-bit FLAC, encoded by flac from a WAV whose samples have 20
+    // valid bits in 24-bit containers.
+    const std::string wav = dir + "/twenty.wav", flac = dir + "/twenty.flac";
+    ASSERT_TRUE(hxtest::MakeTone(wav, {hxtest::AudioFormat::Wav, 1, 22050, 0.1, 500}));
+    std::vector<std::uint8_t> pcm16 = ReadAll(wav), out;
+    auto put = [&](std::uint32_t v, int n) {
+        for (int i = 0; i < n; ++i) out.push_back(static_cast<std::uint8_t>(v >> (8 * i)));
+    };
+    const std::uint32_t frames = static_cast<std::uint32_t>((pcm16.size() - 44) / 2);
+    out.insert(out.end(), {'R', 'I', 'F', 'F'});
+    put(60 + frames * 3, 4);
+    out.insert(out.end(), {'W', 'A', 'V', 'E', 'f', 'm', 't', ' '});
+    put(40, 4), put(0xFFFE, 2), put(1, 2), put(22050, 4), put(22050 * 3, 4), put(3, 2), put(24, 2);
+    put(22, 2), put(20, 2), put(4, 4);  // extension size, valid bits, channel mask
+    put(1, 4), put(0, 2), put(0x10, 2), put(0xAA000080u, 4), put(0x719B3800u, 4);  // the PCM subformat
+    out.insert(out.end(), {'d', 'a', 't', 'a'});
+    put(frames * 3, 4);
+    for (std::uint32_t i = 0; i < frames; ++i) out.insert(out.end(), {0, pcm16[44 + 2 * i], pcm16[45 + 2 * i]});
+    if (out.size() % 2) {  // a chunk of odd size is padded, and the padding counted
+        out.push_back(0);
+        const std::uint32_t riff = static_cast<std::uint32_t>(out.size() - 8);
+        for (int i = 0; i < 4; ++i) out[4 + static_cast<std::size_t>(i)] = static_cast<std::uint8_t>(riff >> (8 * i));
+    }
+    WriteAll(wav, out);
+    ASSERT_EQ(std::system(("flac --silent -f -o '" + flac + "' '" + wav + "' 2>/dev/null").c_str()), 0);
+    const std::vector<std::uint8_t> made = ReadAll(flac);
+    ASSERT_EQ(((made.at(20) & 1) << 4 | made.at(21) >> 4) + 1, 20);  // as made
+    refused.push_back(flac);
+#endif
+    for (const std::string& path : refused) {
+        hx::audio::ClipFile file;
+        EXPECT_FALSE(file.Open(path)) << path;
+        hx::audio::SoundFileReader reader;
+        EXPECT_FALSE(reader.Open(path.c_str())) << path;
     }
 }
 

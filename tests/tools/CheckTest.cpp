@@ -354,6 +354,7 @@ TEST(HxhostCheckClips, EveryRefusedEncodingIsNamed) {
         {"three.wav", {"-b", "16", "-c", "3"}, "is WAV with 3 channels"},
         {"five.flac", {"-b", "16", "-c", "5"}, "is FLAC with 5 channels"},
         {"twelve.wav", {"-b", "16"}, "is 12-bit WAV"},  // its header patched below
+        {"twenty.flac", {"-b", "16"}, "is FLAC of 20-bit samples"},  // its stream information patched below
         {"cut.wav", {"-b", "16"}, nullptr},              // cut below
     };
     std::string defs;
@@ -367,6 +368,17 @@ TEST(HxhostCheckClips, EveryRefusedEncodingIsNamed) {
     }
     Patch16(sound + "twelve.wav", 34, 12);   // bits per sample of a plain 44-byte header
     Patch16(sound + "ext-float.wav", 44, 3);  // the subformat's tag: IEEE float
+    {
+        // Sample size less one (19) in bit 0 of byte 20 and bits 7..4 of byte 21.
+        std::fstream file(sound + "twenty.flac", std::ios::binary | std::ios::in | std::ios::out);
+        char bits[2];
+        file.seekg(20);
+        file.read(bits, 2);
+        bits[0] = static_cast<char>((bits[0] & 0xFE) | 1);
+        bits[1] = static_cast<char>((bits[1] & 0x0F) | 0x30);
+        file.seekp(20);
+        file.write(bits, 2);
+    }
     fs::resize_file(sound + "cut.wav", 44 + 2 * 1000);
     hxtest::WriteFile(game + "/scripts/sounds.txt",
                       "\"sounds\" {\n    \"attenuations\" { }\n    \"SoundDefs\"\n    {\n" + defs + "    }\n}\n");
@@ -389,12 +401,14 @@ TEST(HxhostCheckClips, EveryRefusedEncodingIsNamed) {
                                "not read (it reads WAV of 8, 16, 24 or 32-bit integer PCM"),
                   std::string::npos)
             << message;
-        EXPECT_NE(message.find("(it says: "), std::string::npos) << message;
+        // The library's own message, except where the file is kept from its
+        // reader (which would end the process on it).
+        EXPECT_EQ(message.find("(it says: ") != std::string::npos, std::string(c.file) != "twenty.flac") << message;
     }
     // The console of the load is the library's own: one line per refused clip.
     std::size_t failed = 0;
     for (const json& line : doc["console"]["client"]) failed += line.get<std::string>().rfind("Failed to load: ", 0) == 0;
-    EXPECT_EQ(failed, 11u);
+    EXPECT_EQ(failed, 12u);
     // Every clip the library reads is found, the cut one too; no other is.
     for (const json& row : doc["sounds"]) {
         const std::string name = row["name"];
