@@ -2,6 +2,8 @@
 # make test   set up, build, and run the whole test suite (every tree: the one command CI runs)
 # make check  the inner loop: build build/ and run its suite only
 # make bench  set up, build, and run the benchmarks
+# make bench-corpus  fetch a corpus of real audio (Debian packages, cached outside the tree) and
+#             measure loading it: time against the audio library's own decoding, memory, refusals
 # make sanitize  build a second tree with ASan+UBSan and run the whole suite in it (part of make test)
 # make soak   the full soak (100 rounds, 100,000 plays): natively (memory must stay flat), under
 #             ASan+UBSan+LSan and under valgrind (no leak, no invalid access); make test runs a short one
@@ -52,7 +54,7 @@ WINDOWS_FLAGS := -DCMAKE_TOOLCHAIN_FILE=$(CURDIR)/cmake/toolchains/windows-x86.c
 # A private X server for everything headless (scripts/headless.sh).
 XVFB := sh $(CURDIR)/scripts/headless.sh
 
-.PHONY: all deps deps-x86_64 deps-i386 deps-windows deps-tools configure build check test demo bench clean sanitize sanitize-build fuzz fuzz-build fuzz-i386-build fuzz-long coverage soak i386 windows-deps windows install dist dist-linux dist-windows
+.PHONY: all deps deps-x86_64 deps-i386 deps-windows deps-tools configure build check test demo bench bench-corpus clean sanitize sanitize-build fuzz fuzz-build fuzz-i386-build fuzz-long coverage soak i386 windows-deps windows install dist dist-linux dist-windows
 
 all: build
 
@@ -179,6 +181,11 @@ demo: build
 
 bench: build
 	@if [ -x $(BUILD)/hx_bench ]; then ALSOFT_DRIVERS=null $(BUILD)/hx_bench --benchmark_counters_tabular=true; else echo "no benchmarks built"; fi
+
+# A real corpus (bench/corpus/fetch.sh: Debian packages of free game audio, cached outside
+# the tree): load time against the parallel floor, memory against the samples, refusals.
+bench-corpus: build
+	@bash bench/corpus/run.sh $(BUILD)
 
 clean:
 	rm -rf $(DIST) $(BUILD) $(SANITIZE_BUILD) $(FUZZ_BUILD) $(FUZZ_I386_BUILD) $(COVERAGE_BUILD) $(I386_BUILD) $(I386_SANITIZE_BUILD) $(WINDOWS_BUILD)

@@ -316,9 +316,10 @@ void ClientClipMemory(benchmark::State& state) {
         const hx::audio::SampleBuffer& decoded = client->Definitions().begin()->second->clip->buffer;
         fileBytes = static_cast<double>(decoded.SampleCount() * sizeof(std::int16_t));
         std::vector<hx::audio::SampleBuffer> copies(kCopies);
+        const std::vector<std::int16_t> samples = decoded.Samples();
         before = HeapInUse();
-        for (auto& copy : copies) copy.LoadFromSamples(decoded.Samples(), decoded.SampleCount(),
-                                                       decoded.ChannelCount(), decoded.SampleRate());
+        for (auto& copy : copies) copy.LoadFromSamples(samples.data(), samples.size(), decoded.ChannelCount(),
+                                                       decoded.SampleRate());
         perCopy = static_cast<double>(HeapInUse() - before) / kCopies;
     }
     hxsim::HostSimulator::Get().SetGameDirectory(b->gameDir);

@@ -39,7 +39,10 @@ bool ClipFile::Decode(DecodedSamples& out) {
     }
     out.channelCount = m_reader.ChannelCount();
     out.sampleRate = m_reader.SampleRate();
-    return samples.size() == claimed && !samples.empty();
+    // A stream that ends early (a last page claiming a little more, a data
+    // chunk cut short) is the clip it holds, in whole frames.
+    if (out.channelCount > 0) samples.resize(samples.size() - samples.size() % out.channelCount);
+    return !samples.empty();
 }
 
 bool MakeSampleBuffer(const DecodedSamples& decoded, SampleBuffer& buffer) {

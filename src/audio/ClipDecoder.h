@@ -29,8 +29,9 @@ public:
     bool Open(const std::string& path);
     // The samples the header claims, read in steps (the audio library's own
     // load sizes its array from the header alone, so a tiny file claiming
-    // billions of samples took gigabytes). False when the file holds fewer,
-    // or none; a file holding more gives the claimed ones, as that load does.
+    // billions of samples took gigabytes). A file holding fewer gives the
+    // whole frames it holds; false when that is none. A file holding more
+    // gives the claimed ones, as that load does.
     bool Decode(DecodedSamples& out);
 
 private:

@@ -20,6 +20,8 @@ bool CanOpenOutputDevice() {
     return true;
 }
 
+bool DeviceIsOpen() { return alcGetCurrentContext() != nullptr; }
+
 std::streambuf* RedirectLibraryMessages(std::streambuf* destination) {
     return sf::err().rdbuf(destination);
 }

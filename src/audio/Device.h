@@ -19,6 +19,9 @@ void SetGlobalVolume(float points);  // 0..100, every voice and stream
 
 // Whether the default output device can be opened (it is closed again).
 bool CanOpenOutputDevice();
+// Whether the audio library has its device open now (so that making a
+// buffer cannot print), from any thread.
+bool DeviceIsOpen();
 
 // Where the audio library writes its own messages (standard error unless
 // redirected; null discards them). Returns the previous destination.

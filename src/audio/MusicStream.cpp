@@ -3,7 +3,7 @@
 #include <SFML/Audio/Music.hpp>
 
 #include "audio/FileStream.h"
-#include "audio/WavHeaderGuard.h"
+#include "audio/OpenGuard.h"
 #include "platform/Files.h"
 
 namespace hx::audio {

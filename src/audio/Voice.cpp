@@ -1,7 +1,7 @@
 #include "audio/Voice.h"
 
+#include <AL/al.h>
 #include <SFML/Audio/Sound.hpp>
-#include <SFML/Audio/SoundBuffer.hpp>
 
 #include "audio/MixClock.h"
 #include "audio/SampleBuffer.h"
@@ -38,9 +38,11 @@ void Voice::LeaveBuffer() {
 }
 
 void Voice::SetBuffer(const SampleBuffer& buffer) {
+    // Stopped first when it had a buffer, as the audio library's sounds are:
+    // OpenAL changes no buffer under a playing source.
+    if (m_buffer) m_sound->stop();
     LeaveBuffer();
-    // The library stops the voice first only when it had a buffer.
-    m_sound->setBuffer(*buffer.m_buffer);
+    alSourcei(m_source, AL_BUFFER, static_cast<ALint>(buffer.Name()));
     Saw(Seen::Nothing);
     m_buffer = &buffer;
     m_nextOnBuffer = buffer.m_voices;
@@ -50,7 +52,8 @@ void Voice::SetBuffer(const SampleBuffer& buffer) {
 
 // As the audio library does when a buffer is destroyed.
 void Voice::ReleaseBuffer() {
-    m_sound->resetBuffer();
+    m_sound->stop();
+    alSourcei(m_source, AL_BUFFER, 0);
     Saw(Seen::Stopped);
     LeaveBuffer();
 }

@@ -26,6 +26,14 @@ bool DecommitPages(void* start, std::size_t bytes);
 void ReleaseAddressSpace(void* start, std::size_t bytes);
 std::size_t PageSize();
 
+// The processors this process may run on (its affinity, which a machine's
+// count of cores overstates for a process held to a few); at least 1.
+unsigned UsableProcessors();
+
+// Hands the heap's free memory back to the system where the C library keeps
+// it (glibc keeps what each thread's arena freed); nothing elsewhere.
+void ReturnFreeMemory();
+
 // Monotonic high-resolution counter and its ticks per second.
 std::int64_t HighResCounter();
 std::int64_t HighResFrequency();

@@ -31,6 +31,23 @@ void LastLoadError(char* out, std::size_t size) {
     std::snprintf(out, size, "%s (error %lu)", text, static_cast<unsigned long>(code));
 }
 
+unsigned UsableProcessors() {
+    DWORD_PTR process = 0, system = 0;
+    unsigned count = 0;
+    if (::GetProcessAffinityMask(::GetCurrentProcess(), &process, &system))
+        for (; process; process &= process - 1) ++count;
+    if (count == 0) {
+        SYSTEM_INFO info;
+        ::GetSystemInfo(&info);
+        count = info.dwNumberOfProcessors;
+    }
+    return count > 0 ? count : 1;
+}
+
+// The process heap gives whole freed regions back by itself.
+void ReturnFreeMemory() {}
+}
+
 void* ReserveAddressSpace(std::size_t bytes) {
     return ::VirtualAlloc(nullptr, bytes, MEM_RESERVE, PAGE_NOACCESS);
 }

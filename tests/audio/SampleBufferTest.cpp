@@ -5,7 +5,12 @@
 #include <cmath>
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <vector>
+
+#if defined(__GLIBC__)
+#include <malloc.h>
+#endif
 
 #include "audio/ReadBack.h"
 #include "audio/SampleBuffer.h"
@@ -96,6 +101,72 @@ TEST(SampleBuffer, VoicesDestroyedBeforeTheirHandleLeaveIt) {
     buffer.reset();
     EXPECT_TRUE(Released(*voices[0]));
     EXPECT_TRUE(Released(*voices[2]));
+}
+
+// What the C library's heap holds, or nothing where it keeps no figures (a
+// sanitizer's allocator keeps its own).
+std::optional<std::size_t> HeapInUse() {
+#if defined(__GLIBC__)
+    const auto now = [] {
+        struct mallinfo2 info = mallinfo2();
+        return info.uordblks + info.hblkhd;
+    };
+    std::vector<char> probe(1 << 20, 1);
+    const std::size_t withProbe = now();
+    probe = std::vector<char>();
+    const std::size_t in = now();
+    if (withProbe - in >= (1u << 19)) return in;
+#endif
+    return std::nullopt;
+}
+
+// The samples live once, in OpenAL: a load adds their bytes to the process
+// and no more, and they read back as given, with a voice playing them too.
+TEST(SampleBuffer, SamplesAreHeldOnceAndReadBackExactly) {
+    std::vector<std::int16_t> samples(3u << 20);  // 6 MiB, whole frames of each channel count
+    for (std::size_t i = 0; i < samples.size(); ++i) samples[i] = static_cast<std::int16_t>(i * 2654435761u >> 16);
+    for (unsigned channels : {1u, 2u, 4u, 6u, 8u}) {
+        SCOPED_TRACE(channels);
+        SampleBuffer buffer;
+        Voice voice;
+        const std::optional<std::size_t> before = HeapInUse();
+        ASSERT_TRUE(buffer.LoadFromSamples(samples.data(), samples.size(), channels, 44100));
+        const std::optional<std::size_t> after = HeapInUse();
+        if (before && after) {
+            const std::size_t added = *after - *before;
+            const std::size_t bytes = samples.size() * sizeof(std::int16_t);
+            EXPECT_GE(added, bytes);
+            EXPECT_LT(added, bytes + bytes / 8) << "a second copy is kept";
+        }
+        EXPECT_EQ(buffer.SampleCount(), samples.size());
+        EXPECT_EQ(buffer.ChannelCount(), channels);
+        EXPECT_EQ(buffer.SampleRate(), 44100u);
+        Start(voice, buffer);
+        EXPECT_EQ(buffer.Samples(), samples);
+        EXPECT_TRUE(voice.IsPlaying());
+    }
+}
+
+// What OpenAL cannot take is a refusal, not a silent clip: a channel count
+// it has no format for (in the audio library's own words), part of a frame,
+// nothing at all.
+TEST(SampleBuffer, SamplesOpenALCannotTakeAreRefused) {
+    const std::int16_t six[] = {1, 2, 3, 4, 5, 6};
+    struct Case {
+        const char* what;
+        std::uint64_t count;
+        unsigned channels;
+        unsigned rate;
+    };
+    const Case cases[] = {{"three channels", 6, 3, 8000}, {"five channels", 5, 5, 8000},
+                          {"half a frame", 5, 2, 8000},   {"no samples", 0, 1, 8000},
+                          {"no channel", 6, 0, 8000},      {"no rate", 6, 1, 0}};
+    for (const Case& c : cases) {
+        SampleBuffer buffer;
+        EXPECT_FALSE(buffer.LoadFromSamples(six, c.count, c.channels, c.rate)) << c.what;
+        EXPECT_EQ(buffer.SampleCount(), 0u) << c.what;
+        EXPECT_EQ(buffer.ChannelCount(), 0u) << c.what;
+    }
 }
 
 }  // namespace

@@ -1,10 +1,15 @@
 // Broken clip and music files through the real module: each one is "Failed
-// to load" or "Couldn't play", leaves every other definition, clip and track
+// to load" or "Couldn't play" (a file cut short or claiming more than it
+// holds is what it holds), leaves every other definition, clip and track
 // as it was, and costs no more memory than the file's real content.
+#include <algorithm>
 #include <chrono>
+#include <cstdint>
 #include <filesystem>
 #include <thread>
+#include <vector>
 
+#include "audio/SoundFileReader.h"
 #include "sound/client/ClientTestFixture.h"
 #include "HostileFiles.h"
 #include "support/SoundScripts.h"
@@ -25,6 +30,19 @@ bool PlaysWhatItHolds(const std::string& stem) {
     for (const char* name : {"data-cut-wav", "data-cut-flac", "huge-size-wav", "huge-count-flac"})
         if (stem == name) return true;
     return false;
+}
+
+// A clip is the whole frames its file holds: those files, a WAV cut short
+// whose rate is absurd, and a FLAC cut in the middle when the cut leaves a
+// whole frame (where it falls depends on the encoder), as the audio
+// library's reader sees them.
+bool LoadsWhatItHolds(const std::string& path) {
+    std::error_code ec;
+    if (!std::filesystem::is_regular_file(path, ec)) return false;  // a folder hangs the reader
+    hx::audio::SoundFileReader reader;
+    if (!reader.Open(path.c_str()) || reader.ChannelCount() == 0) return false;
+    std::vector<std::int16_t> samples(std::min<std::uint64_t>(reader.SampleCount(), 1u << 20));
+    return reader.Read(samples.data(), samples.size()) >= reader.ChannelCount();
 }
 
 std::string ClipName(const HostileFile& file) { return file.relative.substr(std::string("sound/").size()); }
@@ -61,7 +79,10 @@ TEST_F(HostileFiles, EveryBrokenClipFailsToLoadAndNothingElseChanges) {
                            [&] { std::string t = script.Text(); return std::vector<std::uint8_t>(t.begin(), t.end()); }()));
 
     std::vector<std::string> expected;
-    for (const HostileFile& file : files) expected.push_back("Failed to load: " + GamePath(file.relative) + "\n");
+    for (const HostileFile& file : files)
+        if (!LoadsWhatItHolds(GamePath(file.relative)))
+            expected.push_back("Failed to load: " + GamePath(file.relative) + "\n");
+    ASSERT_FALSE(LoadsWhatItHolds(GamePath(files[0].relative)));
     expected.push_back("Failed to load: " + GamePath(files[0].relative) + "\n");  // in the list
 
     const long before = PeakResidentMiB();
@@ -73,11 +94,23 @@ TEST_F(HostileFiles, EveryBrokenClipFailsToLoadAndNothingElseChanges) {
     // Every definition is stored; the broken ones simply have no clip.
     const auto& definitions = impl->Definitions();
     ASSERT_EQ(definitions.size(), files.size() + 3);
+    int heldPart = 0;
     for (std::size_t i = 0; i < files.size(); ++i) {
         const hx::SoundDefinition& bad = *definitions.at(static_cast<SoundIndex>(i + 1));
-        EXPECT_EQ(bad.clip, nullptr) << files[i].what;
         EXPECT_TRUE(bad.clips.empty()) << files[i].what;
+        if (!LoadsWhatItHolds(GamePath(files[i].relative))) {
+            EXPECT_EQ(bad.clip, nullptr) << files[i].what;
+            continue;
+        }
+        // At most the whole 1-second source: what the file holds.
+        const std::string stem = std::filesystem::path(files[i].relative).stem().string();
+        heldPart += stem == "data-cut-wav" || stem == "huge-size-wav" || stem == "huge-rate-wav" ||
+                    stem == "huge-count-flac";
+        ASSERT_NE(bad.clip, nullptr) << files[i].what;
+        EXPECT_GT(bad.clip->buffer.SampleCount(), 0u) << files[i].what;
+        EXPECT_LE(bad.clip->buffer.SampleCount(), 22050u) << files[i].what;
     }
+    EXPECT_EQ(heldPart, 4);  // at least the WAV cut in the middle and the three huge claims
     const hx::SoundDefinition& mixed = *definitions.at(static_cast<SoundIndex>(files.size() + 1));
     ASSERT_EQ(mixed.clips.size(), 2u);
     EXPECT_EQ(mixed.clips[0]->name, "good.ogg");
@@ -88,7 +121,8 @@ TEST_F(HostileFiles, EveryBrokenClipFailsToLoadAndNothingElseChanges) {
 
     // Broken definitions play nothing, quietly; the good ones still play.
     host.ClearPrints();
-    for (std::size_t i = 0; i < files.size(); ++i) client->PlaySoundByIndex(static_cast<SoundIndex>(i + 1), 0, 0, 0, 0, false);
+    for (std::size_t i = 0; i < files.size(); ++i)
+        if (!LoadsWhatItHolds(GamePath(files[i].relative))) client->PlaySoundByIndex(static_cast<SoundIndex>(i + 1), 0, 0, 0, 0, false);
     EXPECT_EQ(PlayingVoiceCount(), 0);
     client->PlaySound("good", 0, 0, 0, 0, false);
     client->PlaySound("mixed", 0, 0, 0, 0, false);

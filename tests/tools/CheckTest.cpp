@@ -306,3 +306,111 @@ TEST_F(HxhostCheck, MissingClipsDoNotReopenTheAudioDevice) {
 }
 
 }  // namespace
+
+namespace {
+
+// Sets a 16-bit field of a file (little-endian), as a WAV header holds them.
+void Patch16(const std::string& path, std::streamoff at, std::uint16_t value) {
+    std::fstream file(path, std::ios::binary | std::ios::in | std::ios::out);
+    const char bytes[2] = {static_cast<char>(value & 0xFF), static_cast<char>(value >> 8)};
+    file.seekp(at);
+    file.write(bytes, 2);
+}
+
+}  // namespace
+
+// A corpus of the encodings a mod may ship: those the audio library reads
+// load without a word; each it refuses is named, with what it does read,
+// beside the library's own message; a file cut short is the part it holds.
+TEST(HxhostCheckClips, EveryRefusedEncodingIsNamed) {
+    const std::string game = hxtest::ScratchDir("hxhost_check_encodings");
+    const std::string sound = game + "/sound/";
+    fs::create_directories(sound);
+    struct Clip {
+        const char* file;
+        std::vector<std::string> sox;  // output options for sox
+        const char* refusedAs;         // null: loads
+    };
+    const Clip clips[] = {
+        {"pcm8.wav", {"-b", "8", "-e", "unsigned"}, nullptr},
+        {"pcm16.wav", {"-b", "16"}, nullptr},
+        {"pcm24.wav", {"-b", "24"}, nullptr},
+        {"pcm32.wav", {"-b", "32", "-e", "signed"}, nullptr},
+        {"quad.wav", {"-b", "16", "-c", "4"}, nullptr},
+        {"six.flac", {"-b", "16", "-c", "6"}, nullptr},
+        {"flac24.flac", {"-b", "24", "-r", "96000", "-c", "2"}, nullptr},
+        {"vorbis.ogg", {"-c", "2"}, nullptr},
+        {"ulaw.wav", {"-e", "u-law"}, "is mu-law WAV"},
+        {"alaw.wav", {"-e", "a-law"}, "is A-law WAV"},
+        {"ima.wav", {"-e", "ima-adpcm"}, "is IMA ADPCM WAV"},
+        {"ms.wav", {"-e", "ms-adpcm"}, "is MS ADPCM WAV"},
+        {"f32.wav", {"-b", "32", "-e", "float"}, "is 32-bit float WAV"},
+        {"f64.wav", {"-b", "64", "-e", "float"}, "is 64-bit float WAV"},
+        {"rifx.wav", {"-b", "16", "-B"}, "is big-endian WAV (RIFX)"},
+        // Extensible as sox writes 32-bit PCM, its subformat patched below.
+        {"ext-float.wav", {"-b", "32", "-e", "signed"}, "is extensible WAV whose subformat is 32-bit float"},
+        {"three.wav", {"-b", "16", "-c", "3"}, "is WAV with 3 channels"},
+        {"five.flac", {"-b", "16", "-c", "5"}, "is FLAC with 5 channels"},
+        {"twelve.wav", {"-b", "16"}, "is 12-bit WAV"},  // its header patched below
+        {"twenty.flac", {"-b", "16"}, "is FLAC of 20-bit samples"},  // its stream information patched below
+        {"cut.wav", {"-b", "16"}, nullptr},              // cut below
+    };
+    std::string defs;
+    for (const Clip& c : clips) {
+        std::vector<std::string> args = {"-n", "-r", "22050", "-c", "1"};
+        args.insert(args.end(), c.sox.begin(), c.sox.end());
+        args.insert(args.end(), {sound + c.file, "synth", "0.2", "sine", "440"});
+        hxtest::Sox(args);
+        ASSERT_TRUE(fs::exists(sound + c.file)) << c.file;
+        defs += std::string("        \"") + c.file + "\" { \"clip\" \"" + c.file + "\" }\n";
+    }
+    Patch16(sound + "twelve.wav", 34, 12);   // bits per sample of a plain 44-byte header
+    Patch16(sound + "ext-float.wav", 44, 3);  // the subformat's tag: IEEE float
+    {
+        // Sample size less one (19) in bit 0 of byte 20 and bits 7..4 of byte 21.
+        std::fstream file(sound + "twenty.flac", std::ios::binary | std::ios::in | std::ios::out);
+        char bits[2];
+        file.seekg(20);
+        file.read(bits, 2);
+        bits[0] = static_cast<char>((bits[0] & 0xFE) | 1);
+        bits[1] = static_cast<char>((bits[1] & 0x0F) | 0x30);
+        file.seekp(20);
+        file.write(bits, 2);
+    }
+    fs::resize_file(sound + "cut.wav", 44 + 2 * 1000);
+    hxtest::WriteFile(game + "/scripts/sounds.txt",
+                      "\"sounds\" {\n    \"attenuations\" { }\n    \"SoundDefs\"\n    {\n" + defs + "    }\n}\n");
+
+    auto r = hxtest::RunHxhost({"check", "--game", game, "--json"});
+    const json doc = json::parse(r.out);
+    std::map<std::string, json> problems;
+    for (const json& p : doc["problems"]) problems.emplace(p["sound"].get<std::string>(), p);
+    for (const Clip& c : clips) {
+        SCOPED_TRACE(c.file);
+        auto found = problems.find(c.file);
+        if (!c.refusedAs) {
+            EXPECT_EQ(found, problems.end()) << found->second.dump();
+            continue;
+        }
+        ASSERT_NE(found, problems.end());
+        EXPECT_EQ(found->second["kind"], "clip-encoding");
+        const std::string message = found->second["message"];
+        EXPECT_NE(message.find(std::string("sound/") + c.file + " " + c.refusedAs + ", which the audio library does "
+                               "not read (it reads WAV of 8, 16, 24 or 32-bit integer PCM"),
+                  std::string::npos)
+            << message;
+        // The library's own message, except where the file is kept from its
+        // reader (which would end the process on it).
+        EXPECT_EQ(message.find("(it says: ") != std::string::npos, std::string(c.file) != "twenty.flac") << message;
+    }
+    // The console of the load is the library's own: one line per refused clip.
+    std::size_t failed = 0;
+    for (const json& line : doc["console"]["client"]) failed += line.get<std::string>().rfind("Failed to load: ", 0) == 0;
+    EXPECT_EQ(failed, 12u);
+    // Every clip the library reads is found, the cut one too; no other is.
+    for (const json& row : doc["sounds"]) {
+        const std::string name = row["name"];
+        const bool refused = problems.count(name) > 0;
+        EXPECT_EQ(row["clips"]["near"]["found"], refused ? json::array() : json::array({name})) << name;
+    }
+}

@@ -11,6 +11,7 @@
 #include <unordered_map>
 #include <vector>
 
+#include "ClipEncoding.h"
 #include "PathCase.h"
 #include "PathText.h"
 #include "PathState.h"
@@ -567,10 +568,20 @@ private:
                         message += " did not load: " + relative + " " + Describe(state);
                         break;
                     }
-                    kind = ProblemKind::ClipUndecodable;
-                    message += " did not load: " + relative + " is there, but the audio library cannot decode it";
+                    if (const std::string encoding = UnreadableEncoding(clip.result.fullPath); !encoding.empty()) {
+                        kind = ProblemKind::ClipEncoding;
+                        message += " did not load: " + relative + " is " + encoding +
+                                   ", which the audio library does not read (it reads " + kReadableEncodings + ")";
+                    } else {
+                        kind = ProblemKind::ClipUndecodable;
+                        message += " did not load: " + relative + " is there, but the audio library cannot decode it";
+                    }
                     if (!clip.result.audioMessage.empty())
                         message += " (it says: " + OneLine(clip.result.audioMessage) + ")";
+                    break;
+                case ClipOutcome::OutOfMemory:
+                    kind = ProblemKind::ClipMemory;
+                    message += " did not load: the memory left could not hold the samples of " + relative;
                     break;
                 case ClipOutcome::Loaded:
                     break;

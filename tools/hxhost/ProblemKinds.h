@@ -43,6 +43,8 @@ enum class ProblemKind {
     ClipCase,
     ClipUnreadable,
     ClipUndecodable,
+    ClipEncoding,
+    ClipMemory,
     BlendMissing,
     BlendCycle,
     Count
@@ -88,6 +90,8 @@ inline constexpr ProblemKindInfo kProblemKinds[] = {
     {ProblemKind::ClipCase, Severity::Error, "clip-case"},
     {ProblemKind::ClipUnreadable, Severity::Error, "clip-unreadable"},
     {ProblemKind::ClipUndecodable, Severity::Error, "clip-undecodable"},
+    {ProblemKind::ClipEncoding, Severity::Error, "clip-encoding"},
+    {ProblemKind::ClipMemory, Severity::Error, "clip-memory"},
     {ProblemKind::BlendMissing, Severity::Error, "blend-missing"},
     {ProblemKind::BlendCycle, Severity::Error, "blend-cycle"},
 };

@@ -2,8 +2,9 @@
 
 #include <algorithm>
 #include <memory>
-#include <system_error>
+#include <exception>
 
+#include "audio/Device.h"
 #include "platform/Platform.h"
 
 namespace hx {
@@ -12,8 +13,8 @@ namespace hx {
 // call, which cost a script load more than its parse of a small script.
 unsigned DecodeThreadsForThisMachine() {
     static const unsigned threads = [] {
-        const unsigned hardware = std::thread::hardware_concurrency();
-        return hardware <= 1 ? 0 : std::min(hardware - 1, kMaxDecodeThreads);
+        const unsigned usable = platform::UsableProcessors();
+        return usable <= 1 ? 0 : std::min(usable - 1, kMaxDecodeThreads);
     }();
     return threads;
 }
@@ -27,6 +28,9 @@ ClipDecodeAhead::~ClipDecodeAhead() {
     }
     m_work.notify_all();
     for (std::thread& thread : m_threads) thread.join();
+    // What the workers' decoding arrays took stays with their heaps otherwise:
+    // the load's steady memory would be that much above its samples.
+    if (!m_threads.empty()) platform::ReturnFreeMemory();
 }
 
 void ClipDecodeAhead::Queue(const std::string& fullPath) {
@@ -52,7 +56,7 @@ void ClipDecodeAhead::Start() {
     if (m_threads.empty()) audio::PrepareFileReaders();  // before any worker opens a file
     try {
         while (m_threads.size() < wanted) m_threads.emplace_back([this] { Work(); });
-    } catch (const std::system_error&) {
+    } catch (const std::exception&) {  // no thread, or no memory for one
         // Fewer workers, or none: the loading thread loads what they leave.
     }
 }
@@ -67,40 +71,56 @@ bool ClipDecodeAhead::Load(Job& job) {
         audio::QuietAudioErrors quiet;
         opened = file.Open(job.path);
     }
-    return opened && file.Decode(job.decoded);
+    if (!opened || !file.Decode(job.clip.decoded)) return false;
+    // OpenAL takes buffers from any thread: the copy into it is made here,
+    // and the decoded array freed at once, when that prints nothing.
+    if (audio::MakesBufferQuietly(job.clip.decoded, audio::DeviceIsOpen())) {
+        audio::SampleBuffer made;
+        if (audio::MakeSampleBuffer(job.clip.decoded, made)) {
+            job.clip.buffer = std::move(made);
+            job.clip.decoded.samples = std::vector<std::int16_t>();
+        }
+    }
+    return true;
+}
+
+// Whether a file no one has begun waits, in queue order, and room is left
+// for its samples; m_mutex held.
+bool ClipDecodeAhead::MayBeginNext() {
+    while (m_nextForWorker < m_jobs.size() && m_jobs[m_nextForWorker].state != State::Queued) ++m_nextForWorker;
+    return m_readyBytes < kDecodeAheadBytes && m_nextForWorker < m_jobs.size();
+}
+
+// Decodes that file, with m_mutex released meanwhile.
+void ClipDecodeAhead::DecodeNext(std::unique_lock<std::mutex>& lock) { Decode(m_jobs[m_nextForWorker++], lock); }
+
+void ClipDecodeAhead::Decode(Job& job, std::unique_lock<std::mutex>& lock) {
+    job.state = State::Decoding;
+    lock.unlock();
+    bool ok = false;
+    try {
+        ok = Load(job);
+    } catch (...) {
+        ok = false;  // out of memory: the loading thread tries it again
+    }
+    if (!ok) job.clip = AheadClip();
+    lock.lock();
+    job.decodedOk = ok;
+    job.state = State::Done;
+    m_readyBytes += job.clip.decoded.samples.size() * sizeof(std::int16_t);
+    m_done.notify_all();
 }
 
 void ClipDecodeAhead::Work() {
     std::unique_lock<std::mutex> lock(m_mutex);
     for (;;) {
-        // The next file no one has begun, in queue order.
-        auto nextQueued = [this] {
-            while (m_nextForWorker < m_jobs.size() &&
-                   m_jobs[m_nextForWorker].state != State::Queued)
-                ++m_nextForWorker;
-            return m_nextForWorker < m_jobs.size();
-        };
-        m_work.wait(lock, [&] { return m_stop || (m_readyBytes < kDecodeAheadBytes && nextQueued()); });
+        m_work.wait(lock, [&] { return m_stop || MayBeginNext(); });
         if (m_stop) return;
-        Job& job = m_jobs[m_nextForWorker++];
-        job.state = State::Decoding;
-        lock.unlock();
-        bool ok = false;
-        try {
-            ok = Load(job);
-        } catch (...) {
-            ok = false;  // out of memory: the loading thread tries it again
-        }
-        if (!ok) job.decoded = audio::DecodedSamples();
-        lock.lock();
-        job.decodedOk = ok;
-        job.state = State::Done;
-        m_readyBytes += job.decoded.samples.size() * sizeof(std::int16_t);
-        m_done.notify_all();
+        DecodeNext(lock);
     }
 }
 
-bool ClipDecodeAhead::Take(const std::string& fullPath, audio::DecodedSamples& out) {
+bool ClipDecodeAhead::Take(const std::string& fullPath, AheadClip& out) {
     auto it = m_byPath.find(fullPath);
     if (it == m_byPath.end() || it->second == kNotQueued) return false;
     Job& job = m_jobs[it->second];
@@ -108,17 +128,22 @@ bool ClipDecodeAhead::Take(const std::string& fullPath, audio::DecodedSamples& o
     job.taken = true;
 
     std::unique_lock<std::mutex> lock(m_mutex);
-    if (job.state == State::Queued) {
-        job.state = State::Done;  // no worker has begun it: the caller loads it
-        return false;
+    if (job.state == State::Queued) Decode(job, lock);  // no one has begun it
+
+    // Rather than wait for the worker on it, decode a file no one has begun:
+    // on two cores the loading thread is half the decoding.
+    while (job.state != State::Done) {
+        if (MayBeginNext())
+            DecodeNext(lock);
+        else
+            m_done.wait(lock);
     }
-    m_done.wait(lock, [&] { return job.state == State::Done; });
-    const std::size_t bytes = job.decoded.samples.size() * sizeof(std::int16_t);
+    const std::size_t bytes = job.clip.decoded.samples.size() * sizeof(std::int16_t);
     m_readyBytes -= bytes;
     if (bytes) m_work.notify_all();
     if (!job.decodedOk) return false;
-    out = std::move(job.decoded);
-    job.decoded = audio::DecodedSamples();
+    out = std::move(job.clip);
+    job.clip = AheadClip();
     return true;
 }
 

@@ -1,9 +1,10 @@
 // Decoding the clip files of a script load on worker threads, ahead of the
 // definitions that name them. The loading thread queues the files in the
 // order of their first reference and takes each file's samples when the
-// definitions reach it; workers open and decode the queued files and touch
-// nothing else but the audio library's error stream, under AudioErrorsLock,
-// while it discards what they would print. Whatever is printed and cached is
+// definitions reach it, decoding queued files itself while it waits for one;
+// workers open and decode the queued files, and make their buffers when that
+// cannot print, and touch nothing else but the audio library's error stream,
+// under AudioErrorsLock, while it discards what they would print. Whatever is printed and cached is
 // decided on the loading thread in reference order: a file a worker could
 // not load is loaded again there, printing what a load without workers
 // prints.
@@ -14,6 +15,7 @@
 #include <cstdint>
 #include <deque>
 #include <mutex>
+#include <optional>
 #include <string>
 #include <thread>
 #include <unordered_map>
@@ -23,18 +25,25 @@
 
 namespace hx {
 
-// Workers beside the loading thread at most (their opens take turns, so more
-// would mostly wait), and how far they may run ahead in decoded samples not
-// yet taken.
-inline constexpr unsigned kMaxDecodeThreads = 4;
+// Workers beside the loading thread at most (a bound on threads for very
+// large machines, not a limit on decoding), and how far they may run ahead
+// in decoded samples not yet taken.
+inline constexpr unsigned kMaxDecodeThreads = 63;
 inline constexpr std::size_t kDecodeAheadBytes = 64u << 20;
 // One worker for each this many bytes of queued files: starting and joining
 // a thread costs more than decoding a few small files on the loading thread
 // (a reload queues only the files that failed before, mostly tiny or absent).
 inline constexpr std::uint64_t kQueuedBytesPerWorker = 16u << 10;
 
-// Workers for this machine: one fewer than its hardware threads, at most
-// kMaxDecodeThreads; 0 on a single core.
+// What a worker made of a file: its samples, or the buffer made from them
+// (then the samples are gone) where making it could print nothing.
+struct AheadClip {
+    audio::DecodedSamples decoded;
+    std::optional<audio::SampleBuffer> buffer;  // none made yet: a buffer holds the device open
+};
+
+// Workers for this process: one fewer than the processors it may run on, at
+// most kMaxDecodeThreads; 0 on a single one.
 unsigned DecodeThreadsForThisMachine();
 
 class ClipDecodeAhead {
@@ -54,11 +63,13 @@ public:
     void Start();
     unsigned Workers() const { return static_cast<unsigned>(m_threads.size()); }
 
-    // The first time a queued path is asked for: true with its samples,
-    // waiting for the worker that decodes them. False otherwise (not queued,
-    // asked for before, not begun by a worker, or it did not open or decode):
-    // the caller then loads the file itself.
-    bool Take(const std::string& fullPath, audio::DecodedSamples& out);
+    // The first time a queued path is asked for: true with its samples (or
+    // their buffer), decoded here when no one has begun it, and other files
+    // no one has begun decoded here while a worker finishes it. False
+    // otherwise (not queued, asked for before, or it did not open, decode or
+    // fit in memory): the caller then loads the file itself, printing what it
+    // prints.
+    bool Take(const std::string& fullPath, AheadClip& out);
 
     // Held by every thread of the load around the audio library's calls that
     // may write its error stream, while workers run.
@@ -70,13 +81,16 @@ private:
     enum class State { Queued, Decoding, Done };
     struct Job {
         std::string path;
-        audio::DecodedSamples decoded;  // the worker's until Done
+        AheadClip clip;  // the worker's until Done
         State state = State::Queued;
         bool decodedOk = false;
         bool taken = false;  // loading thread only
     };
 
     void Work();
+    bool MayBeginNext();
+    void DecodeNext(std::unique_lock<std::mutex>& lock);
+    void Decode(Job& job, std::unique_lock<std::mutex>& lock);
     bool Load(Job& job);
 
     const unsigned m_threadCount;

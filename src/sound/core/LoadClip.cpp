@@ -4,6 +4,7 @@
 #include <cstring>
 #include <filesystem>
 #include <mutex>
+#include <new>
 #include <sstream>
 
 #include "audio/Device.h"
@@ -60,9 +61,13 @@ public:
     ~AudioMessages() {
         if (!m_kept) return;
         audio::RedirectLibraryMessages(m_previous);
-        const std::string said = m_said.str();
-        *m_kept += said;
-        if (m_previous && !said.empty()) m_previous->sputn(said.data(), static_cast<std::streamsize>(said.size()));
+        try {
+            const std::string said = m_said.str();
+            if (m_previous && !said.empty()) m_previous->sputn(said.data(), static_cast<std::streamsize>(said.size()));
+            *m_kept += said;
+        } catch (const std::bad_alloc&) {
+            // The report misses this message; the console still had it.
+        }
     }
     AudioMessages(const AudioMessages&) = delete;
     AudioMessages& operator=(const AudioMessages&) = delete;
@@ -126,36 +131,55 @@ std::unique_ptr<SoundClip> ClipLoader::LoadNoting(const char* name, ClipLoadResu
     }
     const std::string path(cachedPath);
 
-    if (m_decodeThreads > 0 && cache && !m_blockQueued) QueueRestOfBlock();
-    audio::DecodedSamples decoded;
-    const bool decodedAhead = m_ahead && m_ahead->Take(path, decoded);
-    std::unique_ptr<SoundClip> clip;
-    {
-        // Opening a file and making a buffer may write the audio library's
-        // error output: while workers run, those calls hold their lock.
-        // Decoding needs none.
-        const bool quiet =
-            decodedAhead && audio::MakesBufferQuietly(decoded, cache && cache->Size() > 0);
-        // A load report keeps the messages: the lock then covers their swap.
-        const bool guarded = m_ahead && (!quiet || result);
-        std::unique_lock<std::mutex> audioErrors;
-        if (guarded) audioErrors = m_ahead->AudioErrorsLock();
-        AudioMessages messages(result ? &result->audioMessage : nullptr);
-        bool decodedHere = false;
-        if (!decodedAhead) {
-            audio::ClipFile file;
-            if (file.Open(path)) {
-                if (guarded && !result) audioErrors.unlock();
-                decodedHere = file.Decode(decoded);
-                if (guarded && !result) audioErrors.lock();
-            }
-        }
-        if (decodedAhead || decodedHere) {
-            clip.reset(new SoundClip{audio::SampleBuffer(), clipName});
-            if (!audio::MakeSampleBuffer(decoded, clip->buffer)) clip.reset();
+    if (m_decodeThreads > 0 && cache && !m_blockQueued) {
+        try {
+            QueueRestOfBlock();
+        } catch (const std::bad_alloc&) {
+            // What was queued is decoded ahead; the rest is loaded here.
         }
     }
-    if (result && !clip) result->outcome = FailureAt(path);
+    AheadClip ahead;
+    const bool decodedAhead = m_ahead && m_ahead->Take(path, ahead);
+    audio::DecodedSamples& decoded = ahead.decoded;
+    std::unique_ptr<SoundClip> clip;
+    bool outOfMemory = false;
+    // A clip too large for the memory left fails as any clip that cannot
+    // load; the allocation failure goes no further.
+    try {
+        if (ahead.buffer) {
+            // Made by a worker, where that printed nothing.
+            clip.reset(new SoundClip{*ahead.buffer, clipName});
+        } else {
+            // Opening a file and making a buffer may write the audio library's
+            // error output: while workers run, those calls hold their lock.
+            // Decoding needs none.
+            const bool quiet =
+                decodedAhead && audio::MakesBufferQuietly(decoded, cache && cache->Size() > 0);
+            // A load report keeps the messages: the lock then covers their swap.
+            const bool guarded = m_ahead && (!quiet || result);
+            std::unique_lock<std::mutex> audioErrors;
+            if (guarded) audioErrors = m_ahead->AudioErrorsLock();
+            AudioMessages messages(result ? &result->audioMessage : nullptr);
+            bool decodedHere = false;
+            if (!decodedAhead) {
+                audio::ClipFile file;
+                if (file.Open(path)) {
+                    if (guarded && !result) audioErrors.unlock();
+                    decodedHere = file.Decode(decoded);
+                    if (guarded && !result) audioErrors.lock();
+                }
+            }
+            if (decodedAhead || decodedHere) {
+                clip.reset(new SoundClip{audio::SampleBuffer(), clipName});
+                if (!audio::MakeSampleBuffer(decoded, clip->buffer)) clip.reset();
+            }
+        }
+    } catch (const std::bad_alloc&) {
+        clip.reset();
+        outOfMemory = true;
+    }
+    ahead = AheadClip();  // before the next clip needs the room
+    if (result && !clip) result->outcome = outOfMemory ? ClipOutcome::OutOfMemory : FailureAt(path);
     if (!clip) {
         ConsolePrint("Failed to load: %s\n", path.c_str());
         return nullptr;

@@ -19,6 +19,7 @@ enum class ClipOutcome : std::uint8_t {
     Missing,      // nothing at the full path
     NotAFile,     // a directory or another non-regular file
     Undecodable,  // a file the audio library could not decode
+    OutOfMemory,  // decoded or held, its samples did not fit in memory
 };
 
 // What became of one clip, for a load report.

@@ -3,11 +3,13 @@
 // on worker threads while the definitions are parsed.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <optional>
 #include <sstream>
 #include <string>
 #include <string_view>
@@ -16,11 +18,15 @@
 #if defined(__GLIBC__)
 #include <malloc.h>
 #endif
+#if defined(__linux__)
+#include <sched.h>
+#endif
 
 #include "audio/Device.h"
 #include "audio/ReadBack.h"
 #include "audio/SampleBuffer.h"
 #include "audio/Voice.h"
+#include "platform/Platform.h"
 #include "sound/client/MusicTracks.h"
 #include "sound/core/ClipDecodeAhead.h"
 #include "sound/core/LoadClip.h"
@@ -34,7 +40,7 @@ using hxtest::ListKey;
 using hxtest::SoundScript;
 
 std::vector<std::int16_t> Samples(const hx::audio::SampleBuffer& buffer) {
-    return std::vector<std::int16_t>(buffer.Samples(), buffer.Samples() + buffer.SampleCount());
+    return buffer.Samples();
 }
 
 // The audio library's own decoding of the whole file, for comparison.
@@ -166,7 +172,8 @@ struct LoadOutcome {
 std::string Describe(const hx::SoundClip* clip) {
     if (!clip) return "-";
     const hx::audio::SampleBuffer& b = clip->buffer;
-    std::string_view bytes(reinterpret_cast<const char*>(b.Samples()),
+    const std::vector<std::int16_t> samples = b.Samples();
+    std::string_view bytes(reinterpret_cast<const char*>(samples.data()),
                            b.SampleCount() * sizeof(std::int16_t));
     return clip->name + ":" + std::to_string(b.ChannelCount()) + ":" +
            std::to_string(b.SampleRate()) + ":" + std::to_string(b.SampleCount()) + ":" +
@@ -193,8 +200,8 @@ protected:
     }
 
     // Files of every kind a game may name: good ones in the three formats,
-    // mono and stereo, and ones that fail in each way (missing, a folder,
-    // unreadable, fewer samples than the header claims).
+    // mono and stereo, one holding fewer samples than its header claims, and
+    // ones that fail in each way (missing, a folder, unreadable).
     std::vector<std::string> MakeFiles() {
         std::vector<std::string> names;
         const char* extensions[] = {".wav", ".flac", ".ogg"};
@@ -280,7 +287,8 @@ TEST_F(ClipLoading, DecodingAheadOnWorkersLoadsExactlyWhatOneThreadLoads) {
     // The failures are there to be matched: each is printed at each reference.
     ASSERT_GT(serial.prints.size(), 10u);
     EXPECT_NE(serial.audioMessages.find("Failed to open WAV sound file"), std::string::npos);
-    EXPECT_EQ(serial.cached.size(), 18u);  // every good file
+    // Every good file, and the FLAC that holds fewer samples than it claims.
+    EXPECT_EQ(serial.cached.size(), 19u);
 
     // An opener alone (the loading thread decodes), one decoder, several.
     for (unsigned threads : {1u, 2u, 4u, 4u, 4u}) {
@@ -344,10 +352,63 @@ TEST_F(ClipLoading, WorkersStartForEnoughToDecode) {
     }
     ahead.Start();
     EXPECT_EQ(ahead.Workers(), 4u);
-    hx::audio::DecodedSamples decoded;
+    hx::AheadClip decoded;
     EXPECT_FALSE(ahead.Take(game.ClipPath("bad/missing.wav"), decoded));
     EXPECT_FALSE(ahead.Take(game.ClipPath("bad/folder.wav"), decoded));
 }
+
+// With the device open, making a buffer prints nothing, so workers make it
+// and free the decoded array at once; with none open, they leave it to the
+// loading thread (opening the device may print).
+TEST_F(ClipLoading, WorkersMakeTheBuffersWhenThatCannotPrint) {
+    for (int i = 0; i < 4; ++i)
+        ASSERT_TRUE(game.Tone("made/" + std::to_string(i) + ".wav", {hxtest::AudioFormat::Wav, 1, 22050, 0.5, 300.0 + i}));
+    for (bool deviceOpen : {false, true}) {
+        SCOPED_TRACE(deviceOpen);
+        std::optional<hx::audio::DeviceHold> device;
+        if (deviceOpen) device.emplace();
+        ASSERT_EQ(hx::audio::DeviceIsOpen(), deviceOpen);
+        hx::ClipDecodeAhead ahead(2);
+        for (int i = 0; i < 4; ++i) ahead.Queue(game.ClipPath("made/" + std::to_string(i) + ".wav"));
+        ahead.Start();
+        ASSERT_EQ(ahead.Workers(), 2u);
+        for (int i = 0; i < 4; ++i) {
+            const std::string path = game.ClipPath("made/" + std::to_string(i) + ".wav");
+            hx::AheadClip clip;
+            ASSERT_TRUE(ahead.Take(path, clip)) << i;
+            const std::vector<std::int16_t> whole = DecodeFile(path);
+            if (!deviceOpen) {
+                EXPECT_FALSE(clip.buffer.has_value());
+                EXPECT_EQ(clip.decoded.samples, whole);
+                continue;
+            }
+            ASSERT_TRUE(clip.buffer.has_value());
+            EXPECT_TRUE(clip.decoded.samples.empty());
+            EXPECT_EQ(clip.buffer->Samples(), whole);
+        }
+    }
+}
+
+#if defined(__linux__)
+// A process held to a few processors (taskset, a container's quota of CPUs)
+// sizes its decoding to those, not to the machine's count.
+TEST(DecodeThreads, FollowTheProcessorsTheProcessMayRunOn) {
+    cpu_set_t all;
+    ASSERT_EQ(sched_getaffinity(0, sizeof all, &all), 0);
+    EXPECT_EQ(hx::platform::UsableProcessors(), static_cast<unsigned>(CPU_COUNT(&all)));
+    std::vector<int> cpus;
+    for (int cpu = 0; cpu < CPU_SETSIZE; ++cpu)
+        if (CPU_ISSET(cpu, &all)) cpus.push_back(cpu);
+    for (std::size_t count = 1; count <= std::min<std::size_t>(2, cpus.size()); ++count) {
+        cpu_set_t few;
+        CPU_ZERO(&few);
+        for (std::size_t i = 0; i < count; ++i) CPU_SET(cpus[i], &few);
+        ASSERT_EQ(sched_setaffinity(0, sizeof few, &few), 0);
+        EXPECT_EQ(hx::platform::UsableProcessors(), count);
+    }
+    ASSERT_EQ(sched_setaffinity(0, sizeof all, &all), 0);
+}
+#endif
 
 TEST_F(ClipLoading, DestroyingADefinitionStopsTheVoicesOfItsClipsAndNoOther) {
     ASSERT_TRUE(game.Tone("shared.wav", {hxtest::AudioFormat::Wav, 1, 22050, 2.0, 300}));

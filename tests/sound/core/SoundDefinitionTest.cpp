@@ -218,10 +218,13 @@ TEST_F(SoundDefinitions, FilesTheAudioLibraryCannotReadFail) {
                                                     "whole.wav"}))
              .Text());
     EXPECT_EQ(host().Prints(),
-              (std::vector<std::string>{FailedToLoad("cut.wav"), FailedToLoad("cut.ogg"),
-                                        FailedToLoad("corrupt.wav"), FailedToLoad("text.wav")}));
-    ASSERT_EQ(At(0).clips.size(), 1u);
-    EXPECT_EQ(At(0).clips[0]->name, "whole.wav");
+              (std::vector<std::string>{FailedToLoad("cut.ogg"), FailedToLoad("corrupt.wav"),
+                                        FailedToLoad("text.wav")}));
+    // A WAV cut inside its data is the samples before the cut.
+    ASSERT_EQ(At(0).clips.size(), 2u);
+    EXPECT_EQ(At(0).clips[0]->name, "cut.wav");
+    EXPECT_EQ(At(0).clips[0]->buffer.SampleCount(), (2000u - 44u) / 2u);
+    EXPECT_EQ(At(0).clips[1]->name, "whole.wav");
 }
 
 TEST_F(SoundDefinitions, TheClientKeepsADefinitionUnderEveryNumber) {
