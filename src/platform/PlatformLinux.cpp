@@ -49,7 +49,6 @@ void ReturnFreeMemory() {
     malloc_trim(0);
 #endif
 }
-}
 
 void* ReserveAddressSpace(std::size_t bytes) {
     void* p = mmap(nullptr, bytes, PROT_NONE, MAP_PRIVATE | MAP_ANONYMOUS | MAP_NORESERVE, -1, 0);

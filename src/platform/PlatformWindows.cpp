@@ -46,7 +46,6 @@ unsigned UsableProcessors() {
 
 // The process heap gives whole freed regions back by itself.
 void ReturnFreeMemory() {}
-}
 
 void* ReserveAddressSpace(std::size_t bytes) {
     return ::VirtualAlloc(nullptr, bytes, MEM_RESERVE, PAGE_NOACCESS);
