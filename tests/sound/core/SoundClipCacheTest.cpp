@@ -361,8 +361,14 @@ TEST_F(ClipLoading, WorkersStartForEnoughToDecode) {
 // and free the decoded array at once; with none open, they leave it to the
 // loading thread (opening the device may print).
 TEST_F(ClipLoading, WorkersMakeTheBuffersWhenThatCannotPrint) {
-    for (int i = 0; i < 4; ++i)
+    // Each file's samples as the audio library decodes them, taken before any
+    // worker runs: decoding here opens the device while it does, which would
+    // let a worker of the closed-device case make its buffer after all.
+    std::vector<std::vector<std::int16_t>> wholes;
+    for (int i = 0; i < 4; ++i) {
         ASSERT_TRUE(game.Tone("made/" + std::to_string(i) + ".wav", {hxtest::AudioFormat::Wav, 1, 22050, 0.5, 300.0 + i}));
+        wholes.push_back(DecodeFile(game.ClipPath("made/" + std::to_string(i) + ".wav")));
+    }
     for (bool deviceOpen : {false, true}) {
         SCOPED_TRACE(deviceOpen);
         std::optional<hx::audio::DeviceHold> device;
@@ -376,7 +382,7 @@ TEST_F(ClipLoading, WorkersMakeTheBuffersWhenThatCannotPrint) {
             const std::string path = game.ClipPath("made/" + std::to_string(i) + ".wav");
             hx::AheadClip clip;
             ASSERT_TRUE(ahead.Take(path, clip)) << i;
-            const std::vector<std::int16_t> whole = DecodeFile(path);
+            const std::vector<std::int16_t>& whole = wholes[static_cast<std::size_t>(i)];
             if (!deviceOpen) {
                 EXPECT_FALSE(clip.buffer.has_value());
                 EXPECT_EQ(clip.decoded.samples, whole);
