@@ -5,7 +5,7 @@
 #include <string>
 
 #include "HostSimulatorExports.h"
-#include "hostabi/HostAbi.h"
+#include "HostInterface.h"
 #include "platform/Files.h"
 
 #if defined(_WIN32)

@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "hostabi/HostAbi.h"
+#include "HostInterface.h"
 #include "public/SimulatedHost.h"
 
 namespace hxsim {

@@ -1,7 +1,7 @@
 // The simulator's table arrays (internal to host/); sizes from the host ABI.
 #pragma once
 
-#include "hostabi/HostAbi.h"
+#include "HostInterface.h"
 
 namespace hxsim {
 

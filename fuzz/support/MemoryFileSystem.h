@@ -9,7 +9,7 @@
 #include <utility>
 #include <vector>
 
-#include "hostabi/HostAbi.h"
+#include "HostInterface.h"
 
 namespace hxfuzz {
 

@@ -3,7 +3,7 @@
 #include <cstdio>
 
 #include "CreateInterface.h"
-#include "hostabi/HostAbi.h"
+#include "HostInterface.h"
 #include "hostlink/HostConsole.h"
 #include "platform/Platform.h"
 

@@ -1,11 +1,11 @@
-// Reading the fields of the host's records (layout: hostabi/HostAbi.h). The
+// Reading the fields of the host's records (layout: include/HostInterface.h). The
 // records come from the host as plain addresses, so fields are copied out.
 #pragma once
 
 #include <cstdint>
 #include <cstring>
 
-#include "hostabi/HostAbi.h"
+#include "HostInterface.h"
 
 namespace hx::host {
 

@@ -1,10 +1,10 @@
 // The module's copies of the host's function tables, and typed access to the
-// entries the library calls (their numbers and signatures: hostabi/HostAbi.h).
+// entries the library calls (their numbers and signatures: include/HostInterface.h).
 #pragma once
 
 #include <type_traits>
 
-#include "hostabi/HostAbi.h"
+#include "HostInterface.h"
 
 namespace hx::host {
 
