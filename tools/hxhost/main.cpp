@@ -9,6 +9,9 @@
 
 #include "Options.h"
 #include "ProjectVersion.h"
+#if HX_HAS_LSP
+#include "lsp/Server.h"
+#endif
 
 namespace {
 
@@ -21,7 +24,7 @@ int Run(int argc, char** argv) {
     const std::string command = argv[1];
     if (command == "--help" || command == "-h" || command == "help") {
         const std::string topic = command == "help" && argc > 2 ? argv[2] : "";
-        std::fputs(topic == "play" ? kPlayUsage : topic == "check" ? kCheckUsage : kUsage, stdout);
+        std::fputs(topic == "play" ? kPlayUsage : topic == "check" ? kCheckUsage : topic == "lsp" ? kLspUsage : kUsage, stdout);
         return 0;
     }
     if (command == "--version") {
@@ -42,6 +45,21 @@ int Run(int argc, char** argv) {
             case ParseResult::Run: return RunCheck(options);
             case ParseResult::Help: std::fputs(kCheckUsage, stdout); return 0;
             case ParseResult::Error: break;
+        }
+    } else if (command == "lsp") {
+        if (argc > 2 && (std::strcmp(argv[2], "--help") == 0 || std::strcmp(argv[2], "-h") == 0)) {
+            std::fputs(kLspUsage, stdout);
+            return 0;
+        }
+        if (argc > 2) {
+            error = std::string("lsp takes no arguments: ") + argv[2];
+        } else {
+#if HX_HAS_LSP
+            return hxlsp::RunLsp();
+#else
+            std::fputs("hxhost: lsp is not available in this build (it needs a POSIX system)\n", stderr);
+            return 2;
+#endif
         }
     } else {
         error = "unknown command: " + command;
