@@ -13,6 +13,7 @@ PACKAGES=(
     sox libsox-fmt-all flac vorbis-tools
     libgtest-dev libbenchmark-dev rapidjson-dev nlohmann-json3-dev libpng-dev
     clang-19 libclang-rt-19-dev valgrind
+    python3 neovim
 )
 # Linux i386. An i386 library must match its amd64 twin's version exactly, so
 # apt may upgrade a few amd64 packages on the way. No libclang-rt-19-dev:i386:
