@@ -2,8 +2,8 @@
 
 #include <algorithm>
 #include <cctype>
-#include <regex>
 #include <sstream>
+#include <unordered_map>
 
 #include "Uri.h"
 
@@ -77,14 +77,13 @@ json RangeJson(const TextDocument* doc, int line, std::pair<std::size_t, std::si
             {"end", {{"line", line}, {"character", Column(text, span.second, e)}}}};
 }
 
-std::map<std::string, json> CheckDiagnostics(const json& report, const TextOf& text, Encoding e, const std::string& game,
-                                             const std::string& shadow) {
+std::map<std::string, json> CheckDiagnostics(const json& report, const std::vector<Definition>& definitions, const TextOf& text, Encoding e,
+                                             const std::string& game, const std::string& shadow) {
     std::map<std::string, json> out;
     const json& problems = report.contains("problems") && report["problems"].is_array() ? report["problems"] : json::array();
-    const json& sounds = report.contains("sounds") && report["sounds"].is_array() ? report["sounds"] : json::array();
-    std::multimap<std::string, const json*> rowsByName;  // letter case aside, as the tables look names up
-    for (const json& row : sounds)
-        if (row.is_object()) rowsByName.emplace(Lower(Str(row, "name")), &row);
+    std::unordered_multimap<std::string, const Definition*> byName;  // letter case aside, as the tables look names up
+    if (std::any_of(problems.begin(), problems.end(), [](const json& p) { return !Str(p, "sound").empty(); }))
+        for (const Definition& d : definitions) byName.emplace(Lower(d.name), &d);
 
     struct Place {
         std::string file;
@@ -94,8 +93,8 @@ std::map<std::string, json> CheckDiagnostics(const json& report, const TextOf& t
         Place at{Str(p, "file"), Int(p, "line")};
         const std::string sound = Str(p, "sound");
         if (at.file.empty() && !sound.empty()) {
-            auto it = rowsByName.find(Lower(sound));
-            if (it != rowsByName.end()) at = {Str(*it->second, "script"), Int(*it->second, "line")};
+            auto it = byName.find(Lower(sound));
+            if (it != byName.end()) at = {it->second->script, it->second->line};
         }
         if (at.file.empty()) at = {kMainScript, 0};
         return at;
@@ -130,23 +129,23 @@ std::map<std::string, json> CheckDiagnostics(const json& report, const TextOf& t
         }
         if (!sound.empty()) {
             // The other definitions of the same name.
-            auto [b, end] = rowsByName.equal_range(Lower(sound));
+            auto [b, end] = byName.equal_range(Lower(sound));
             for (auto it = b; it != end; ++it) {
-                const Place other{Str(*it->second, "script"), Int(*it->second, "line")};
+                const Place other{it->second->script, it->second->line};
                 if (other.file == at.file && other.line == at.line) continue;
                 if (other.file.empty() || other.line <= 0) continue;
-                related.push_back({{"location", location(other, "", Str(*it->second, "name"))},
-                                   {"message", "\"" + Str(*it->second, "name") + "\" is also defined here"}});
+                related.push_back({{"location", location(other, "", it->second->name)},
+                                   {"message", "\"" + it->second->name + "\" is also defined here"}});
             }
             // A blend cycle closes through the companion's definition.
             if (Str(p, "kind") == "blend-cycle") {
                 for (auto it = b; it != end; ++it) {
-                    const std::string blend = Str(*it->second, "blend");
-                    auto companion = rowsByName.find(Lower(blend));
-                    if (blend.empty() || companion == rowsByName.end()) continue;
-                    related.push_back({{"location", location({Str(*companion->second, "script"), Int(*companion->second, "line")},
-                                                             "", Str(*companion->second, "name"))},
-                                       {"message", "its blend companion \"" + Str(*companion->second, "name") + "\""}});
+                    const std::string& blend = it->second->blend;
+                    auto companion = byName.find(Lower(blend));
+                    if (blend.empty() || companion == byName.end()) continue;
+                    const Definition& c = *companion->second;
+                    related.push_back({{"location", location({c.script, c.line}, "", c.name)},
+                                       {"message", "its blend companion \"" + c.name + "\""}});
                     break;
                 }
             }
@@ -160,21 +159,19 @@ std::map<std::string, json> CheckDiagnostics(const json& report, const TextOf& t
 json SceneDiagnostics(const std::string& problems, const TextDocument& doc, Encoding e, const std::string& shadowPath,
                       const std::string& path) {
     json out = json::array();
-    static const std::regex kLine(R"(line (\d+))");
     std::istringstream lines(problems);
     for (std::string problem; std::getline(lines, problem);) {
         if (problem.empty()) continue;
         problem = Replaced(problem, shadowPath, path);
         const std::size_t colon = problem.find(": ");
         const std::string where = colon == std::string::npos ? "" : problem.substr(0, colon);
+        // "line N" in where the reader says the problem is.
         int line = 0;
-        std::smatch m;
-        if (std::regex_search(where, m, kLine)) {
-            try {
-                line = std::max(0, std::stoi(m[1].str()) - 1);
-            } catch (const std::exception&) {
-                line = 0;
-            }
+        if (const std::size_t at = where.find("line "); at != std::string::npos) {
+            long long n = 0;
+            for (std::size_t i = at + 5; i < where.size() && std::isdigit(static_cast<unsigned char>(where[i])) && n < 1 << 30; ++i)
+                n = n * 10 + (where[i] - '0');
+            line = static_cast<int>(std::max(0LL, n - 1));
         }
         const std::string message = colon == std::string::npos ? problem : problem.substr(colon + 2);
         out.push_back({{"range", RangeJson(&doc, line, SpanOn(doc.Line(line), message, ""), e)},

@@ -9,6 +9,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "GameSurvey.h"
 #include "TextDocument.h"
 
 namespace hxlsp {
@@ -20,9 +21,11 @@ using TextOf = std::function<const TextDocument*(const std::string& path)>;
 inline constexpr const char* kMainScript = "scripts/sounds.txt";
 
 // Diagnostics by path within the game. report is hxhost check --json, run
-// on shadow: its absolute path in messages is put back as game.
-std::map<std::string, nlohmann::json> CheckDiagnostics(const nlohmann::json& report, const TextOf& text, Encoding e,
-                                                       const std::string& game, const std::string& shadow);
+// on shadow: its absolute path in messages is put back as game. definitions
+// give the places a problem relates to.
+std::map<std::string, nlohmann::json> CheckDiagnostics(const nlohmann::json& report, const std::vector<Definition>& definitions,
+                                                       const TextOf& text, Encoding e, const std::string& game,
+                                                       const std::string& shadow);
 
 // The byte span on line that a message is about: the first quoted name of
 // the message found on the line, else the sound's name, else the line's text.

@@ -97,22 +97,26 @@ bool IsClipBlock(const std::string& key) {
 
 }  // namespace
 
-// The game's view the features read: the last check's report and the texts.
+// The game's view the features read: its definitions, check's sound table
+// when a clip's fate is asked, and the texts.
 class GameView {
 public:
     GameView(Server& server, const OpenDocument& doc) : m_server(server), m_doc(doc) {
         auto it = server.m_games.find(doc.game);
-        if (it != server.m_games.end()) m_report = &it->second.report;
+        if (it != server.m_games.end()) m_definitions = &it->second.definitions;
     }
-    const json& Sounds() const {
+    const std::vector<Definition>& Sounds() const {
+        static const std::vector<Definition> kNone;
+        return m_definitions ? *m_definitions : kNone;
+    }
+    const json& Table() const {
         static const json kNone = json::array();
-        return m_report && m_report->is_object() && m_report->contains("sounds") && (*m_report)["sounds"].is_array()
-                   ? (*m_report)["sounds"]
-                   : kNone;
+        return m_doc.game.empty() ? kNone : m_server.SoundTable(m_doc.game);
     }
-    const json* Row(const std::string& name) const {
-        for (const json& row : Sounds())
-            if (row.is_object() && row.value("name", "") != "" && Same(row.value("name", ""), name)) return &row;
+    // The definition a game's tables find for name (letter case aside): the first.
+    const Definition* Row(const std::string& name) const {
+        for (const Definition& d : Sounds())
+            if (Same(d.name, name)) return &d;
         return nullptr;
     }
     // The main script's text as the editor holds it.
@@ -142,7 +146,7 @@ public:
 private:
     Server& m_server;
     const OpenDocument& m_doc;
-    const json* m_report = nullptr;
+    const std::vector<Definition>* m_definitions = nullptr;
 };
 
 json Features::Capabilities() {
@@ -257,11 +261,8 @@ json Features::Answer(Server& server, const std::string& method, OpenDocument& d
         } else if (clipValue) {
             items = ClipItems(doc.game, typed);
         } else if (soundValue) {
-            for (const json& row : game.Sounds())
-                if (row.is_object())
-                    items.push_back({{"label", row.value("name", "")},
-                                     {"kind", 21},
-                                     {"detail", row.value("script", "") + ":" + std::to_string(row.value("line", 0))}});
+            for (const Definition& d : game.Sounds())
+                items.push_back({{"label", d.name}, {"kind", 21}, {"detail", d.script + ":" + std::to_string(d.line)}});
         } else if (scene && spot.blocks.size() == 2 && Same(spot.blocks[1], "timeline") && !spot.isValue) {
             for (const char* k : kStepKinds) items.push_back({{"label", k}, {"kind", 14}});
         }
@@ -294,7 +295,7 @@ json Features::Answer(Server& server, const std::string& method, OpenDocument& d
         }
         if (clipValue) {
             std::string state = "not named by the last check";
-            for (const json& row : game.Sounds()) {
+            for (const json& row : game.Table()) {
                 if (!row.is_object() || !row.contains("clips") || !row["clips"].is_object()) continue;
                 for (const auto& [group, g] : row["clips"].items()) {
                     auto has = [&](const char* key) {
@@ -311,9 +312,8 @@ json Features::Answer(Server& server, const std::string& method, OpenDocument& d
             return hover("**sound/" + text + "**: " + state + (ec ? std::string() : ", " + std::to_string(size) + " bytes"));
         }
         if (soundValue) {
-            if (const json* row = game.Row(text))
-                return hover("**" + row->value("name", "") + "**: defined in " + row->value("script", "") + " line " +
-                             std::to_string(row->value("line", 0)));
+            if (const Definition* d = game.Row(text))
+                return hover("**" + d->name + "**: defined in " + d->script + " line " + std::to_string(d->line));
             return hover("**" + text + "**: no definition of this name in the game's scripts");
         }
         return nullptr;
@@ -334,9 +334,9 @@ json Features::Answer(Server& server, const std::string& method, OpenDocument& d
         return fs::is_regular_file(file, ec) ? LineLocation(file.string(), 0) : json(nullptr);
     }
     if (soundValue || (inDefinition && spot.isValue && Same(spot.key, "blend"))) {
-        const json* row = game.Row(text);
-        if (!row || row->value("script", "").empty()) return nullptr;
-        return LineLocation(doc.game + "/" + row->value("script", ""), std::max(0, row->value("line", 0) - 1));
+        const Definition* d = game.Row(text);
+        if (!d) return nullptr;
+        return LineLocation(doc.game + "/" + d->script, std::max(0, d->line - 1));
     }
     if (inDefinition && spot.isValue && Same(spot.key, "attn")) {
         const std::string main = game.MainText();
@@ -352,14 +352,11 @@ json Features::WorkspaceSymbols(Server& server, const json& params) {
                                         : "");
     json out = json::array();
     for (const auto& [dir, state] : server.m_games) {
-        if (!state.report.is_object() || !state.report.contains("sounds") || !state.report["sounds"].is_array()) continue;
-        for (const json& row : state.report["sounds"]) {
-            if (!row.is_object()) continue;
-            const std::string name = row.value("name", "");
-            if (Lower(name).find(query) == std::string::npos) continue;
-            out.push_back({{"name", name},
+        for (const Definition& d : state.definitions) {
+            if (Lower(d.name).find(query) == std::string::npos) continue;
+            out.push_back({{"name", d.name},
                            {"kind", 14},  // constant
-                           {"location", LineLocation(dir + "/" + row.value("script", ""), std::max(0, row.value("line", 0) - 1))}});
+                           {"location", LineLocation(dir + "/" + d.script, std::max(0, d.line - 1))}});
         }
     }
     return out;

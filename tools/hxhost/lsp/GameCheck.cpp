@@ -154,13 +154,14 @@ bool GameCheck::BuildShadow(const std::string& game, const std::map<std::string,
 }
 
 CheckRun GameCheck::Run(const std::string& game, const std::map<std::string, std::string>& buffers,
-                        const std::vector<std::string>& added) {
+                        const std::vector<std::string>& added, bool problemsOnly) {
     CheckRun run;
     if (!BuildShadow(game, buffers, run.failure)) return run;
     const std::string shadow = (fs::path(m_scratch) / "game").string();
     std::string out, err;
     int status = 0;
     std::vector<std::string> args{m_program, "check", "--game", shadow, "--json"};
+    if (problemsOnly) args.push_back("--problems-only");
     for (const std::string& script : added) {
         args.push_back("--script");
         args.push_back(script);

@@ -29,8 +29,10 @@ public:
 
     // buffers: path within the game ("scripts/a.txt") -> unsaved text;
     // added: scripts the game adds (check's --script), in order.
+    // problemsOnly leaves the sound table out (check's --problems-only): it
+    // is most of the report's size and time in a large game.
     CheckRun Run(const std::string& game, const std::map<std::string, std::string>& buffers,
-                 const std::vector<std::string>& added = {});
+                 const std::vector<std::string>& added, bool problemsOnly);
 
 private:
     bool BuildShadow(const std::string& game, const std::map<std::string, std::string>& buffers, std::string& error);

@@ -64,49 +64,6 @@ std::string Within(const std::string& game, const std::string& path) {
     return r;
 }
 
-// The scripts a check of game adds: those the game's scene adds, then every
-// open script that the main script does not reach through its includes (as
-// a game adds such a file), in path order.
-std::vector<std::string> AddedScripts(const std::string& game, const std::map<std::string, std::string>& buffers,
-                                      const std::set<std::string>& scenes) {
-    auto textOf = [&](const std::string& rel, std::string& text) {
-        if (auto it = buffers.find(rel); it != buffers.end()) return text = it->second, true;
-        return ReadFile(game + "/" + rel, text);
-    };
-    std::set<std::string> reached{kMainScript};
-    std::vector<std::string> todo{kMainScript};
-    while (!todo.empty()) {
-        const std::string rel = todo.back();
-        todo.pop_back();
-        std::string text;
-        if (!textOf(rel, text)) continue;
-        const std::vector<Token> tokens = Tokenize(text);
-        for (std::size_t i = 0; i + 1 < tokens.size(); ++i) {
-            if (tokens[i].kind != Token::Kind::Directive || tokens[i + 1].kind != Token::Kind::String) continue;
-            const std::string target =
-                (fs::path(rel).parent_path() / tokens[i + 1].text).lexically_normal().generic_string();
-            if (target.rfind("..", 0) == 0 || !reached.insert(target).second) continue;
-            todo.push_back(target);
-        }
-    }
-    std::vector<std::string> added;
-    std::string sceneText;
-    if (textOf("scene.txt", sceneText)) {
-        const std::vector<Token> tokens = Tokenize(sceneText);
-        const std::vector<Node> nodes = Nest(tokens);
-        for (const Node& root : nodes)
-            if (root.key && root.key->text == "scene")
-                for (const Node& block : root.children)
-                    if (block.key && block.key->text == "scripts")
-                        for (const Node& script : block.children)
-                            if (script.value) added.push_back(script.value->text);
-    }
-    for (const auto& [rel, text] : buffers)
-        if (rel.rfind("scripts/", 0) == 0 && !reached.count(rel) && !scenes.count(rel) && std::find(added.begin(), added.end(), rel) == added.end())
-            added.push_back(rel);
-    return added;
-}
-
 }  // namespace
 
 Server::Server(int out, std::string program, std::string scratch)
@@ -325,6 +282,7 @@ void Server::Closed(const json& params) {
 
 void Server::Want(const std::string& game, std::chrono::milliseconds after) {
     GameState& state = m_games[game];
+    state.table = nullptr;
     const auto at = Clock::now() + after;
     // Typing pushes a pending check on; an open or a save does not wait for it.
     if (after.count() == 0 && state.due && *state.due < at) return;
@@ -382,7 +340,11 @@ void Server::CheckGame(const std::string& game) {
         open[rel] = &doc;
         if (IsScene(doc)) scenes.insert(rel);
     }
-    const CheckRun run = m_check.Run(game, buffers, AddedScripts(game, buffers, scenes));
+    Survey survey = m_survey.Take(game, buffers, scenes);
+    const CheckRun run = m_check.Run(game, buffers, survey.added, true);
+    state.added = survey.added;
+    state.definitions = std::move(survey.definitions);
+    state.table = nullptr;  // the sound table of the texts before
     std::map<std::string, json> diagnostics;
     if (run.ok) {
         state.report = run.report;
@@ -394,7 +356,7 @@ void Server::CheckGame(const std::string& game) {
             if (rel.find("..") != std::string::npos || !ReadFile(game + "/" + rel, bytes)) return nullptr;
             return &disk.emplace(rel, TextDocument(std::move(bytes))).first->second;
         };
-        diagnostics = CheckDiagnostics(run.report, text, m_encoding, game, Member(run.report, "game").is_string()
+        diagnostics = CheckDiagnostics(run.report, state.definitions, text, m_encoding, game, Member(run.report, "game").is_string()
                                                                               ? run.report["game"].get<std::string>()
                                                                               : std::string());
     } else {
@@ -419,6 +381,19 @@ void Server::CheckGame(const std::string& game) {
         else if (!now.count(rel)) Publish(doc->path, doc->version, json::array());
     }
     state.published = std::move(now);
+}
+
+const json& Server::SoundTable(const std::string& game) {
+    GameState& state = m_games[game];
+    if (state.table.is_null()) {
+        std::map<std::string, std::string> buffers;
+        for (const auto& [uri, doc] : m_docs)
+            if (doc.game == game)
+                if (const std::string rel = Within(game, doc.path); !rel.empty()) buffers[rel] = doc.text.Text();
+        const CheckRun run = m_check.Run(game, buffers, state.added, false);
+        state.table = run.ok && run.report.contains("sounds") ? run.report["sounds"] : json::array();
+    }
+    return state.table;
 }
 
 int Server::Run(int in) {
@@ -449,25 +424,37 @@ int Server::Run(int in) {
         }
     });
     int status = 1;  // the input ended without exit
-    for (;;) {
-        std::optional<Clock::time_point> next = RunDueChecks();
-        std::unique_lock lock(mutex);
-        if (frames.empty()) {
-            if (next) ready.wait_until(lock, *next, [&] { return !frames.empty(); });
-            else ready.wait(lock, [&] { return !frames.empty(); });
+    // Every message already read is taken before a check runs, so edits
+    // that came during a check are checked together.
+    for (bool done = false; !done;) {
+        std::deque<Frame> batch;
+        {
+            std::unique_lock lock(mutex);
+            if (frames.empty()) {
+                lock.unlock();
+                const std::optional<Clock::time_point> next = RunDueChecks();
+                lock.lock();
+                if (frames.empty()) {
+                    if (next) ready.wait_until(lock, *next, [&] { return !frames.empty(); });
+                    else ready.wait(lock, [&] { return !frames.empty(); });
+                }
+            }
+            batch.swap(frames);
         }
-        if (frames.empty()) continue;
-        Frame f = std::move(frames.front());
-        frames.pop_front();
-        lock.unlock();
-        if (f.kind == Frame::Kind::End) break;
-        if (f.kind == Frame::Kind::BadHeader) {
-            ReplyError(nullptr, kParseError, "malformed header: " + f.error);
-            continue;
-        }
-        if (!Handle(f.body)) {
-            status = m_exitStatus;
-            break;
+        for (Frame& f : batch) {
+            if (f.kind == Frame::Kind::End) {
+                done = true;
+                break;
+            }
+            if (f.kind == Frame::Kind::BadHeader) {
+                ReplyError(nullptr, kParseError, "malformed header: " + f.error);
+                continue;
+            }
+            if (!Handle(f.body)) {
+                status = m_exitStatus;
+                done = true;
+                break;
+            }
         }
     }
     // The reader is blocked on input the client may never close: it goes with the process.

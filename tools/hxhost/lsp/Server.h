@@ -8,10 +8,12 @@
 #include <optional>
 #include <set>
 #include <string>
+#include <vector>
 
 #include <nlohmann/json.hpp>
 
 #include "GameCheck.h"
+#include "GameSurvey.h"
 #include "TextDocument.h"
 
 namespace hxlsp {
@@ -26,7 +28,10 @@ struct OpenDocument {
 struct GameState {
     std::optional<std::chrono::steady_clock::time_point> due;  // a check is wanted then
     std::set<std::string> published;  // paths within the game that hold diagnostics now
-    nlohmann::json report;            // the last check's report (null before one)
+    nlohmann::json report;            // the last check's problems (null before one)
+    std::vector<Definition> definitions;
+    std::vector<std::string> added;   // the scripts the last check added
+    nlohmann::json table;             // check's sound table of the current texts; null until asked for
 };
 
 class Server {
@@ -59,6 +64,8 @@ private:
     void CheckGame(const std::string& game);
     void PublishScene(OpenDocument& doc);
     void Publish(const std::string& path, int version, nlohmann::json diagnostics);
+    // check's whole report's sound table for the texts as they are now (run when first asked).
+    const nlohmann::json& SoundTable(const std::string& game);
 
     OpenDocument* Find(const nlohmann::json& params);
     friend class Features;
@@ -67,10 +74,11 @@ private:
     int m_out;
     std::string m_program, m_scratch;
     GameCheck m_check;
+    GameSurvey m_survey;
     Encoding m_encoding = Encoding::Utf16;
     bool m_initialized = false, m_shutdown = false;
     int m_exitStatus = -1;
-    std::chrono::milliseconds m_debounce{30};
+    std::chrono::milliseconds m_debounce{15};
     std::string m_root;  // the workspace folder, if any
     std::map<std::string, OpenDocument> m_docs;  // by URI
     std::map<std::string, GameState> m_games;
