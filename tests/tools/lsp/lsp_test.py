@@ -147,6 +147,24 @@ class Diagnostics(unittest.TestCase):
             self.assertIn(expected, related)
         c.close()
 
+    def test_an_include_that_did_not_parse_and_its_errors_point_at_each_other(self):
+        game = scratch('lsp_include_parse')
+        write(game + '/scripts/sounds.txt',
+              '"sounds"\n{\n  "attenuations" { }\n  "SoundDefs"\n  {\n    #include "bad.txt"\n  }\n}\n')
+        write(game + '/scripts/bad.txt', '"a" { "vol" }\n')
+        c = Client(HXHOST)
+        c.initialize(game)
+        c.open(game + '/scripts/sounds.txt')
+        got = {}
+        for f in ('sounds.txt', 'bad.txt'):
+            for d in c.diagnostics(game + '/scripts/' + f):
+                got[(f, d['code'], d['range']['start']['line'] + 1)] = sorted(
+                    (r['location']['uri'].rsplit('/', 1)[1], r['location']['range']['start']['line'] + 1)
+                    for r in d.get('relatedInformation', []))
+        self.assertEqual(got, {('sounds.txt', 'include', 6): [('bad.txt', 1)],
+                               ('bad.txt', 'parse-error', 1): [('sounds.txt', 6)]})
+        c.close()
+
     def test_the_unsaved_text_is_checked(self):
         game = scratch('lsp_edit')
         shutil.copytree(os.path.join(EXAMPLES, 'broken', 'scripts'), game + '/scripts')

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <set>
 #include <sstream>
 #include <unordered_map>
 
@@ -106,6 +107,19 @@ std::map<std::string, json> CheckDiagnostics(const json& report, const std::vect
                     {"range", RangeJson(doc, line, SpanOn(doc ? doc->Line(line) : "", message, sound), e)}};
     };
 
+    // An include problem names the file it is about: that file's problems
+    // and the include line point at each other.
+    std::map<std::string, std::vector<const json*>> includesOf;  // file -> include problems naming it
+    std::set<std::string> files;
+    for (const json& p : problems)
+        if (p.is_object()) files.insert(Str(p, "file"));
+    for (const json& p : problems) {
+        if (!p.is_object() || Str(p, "kind") != "include") continue;
+        std::istringstream words(Str(p, "message"));
+        for (std::string w; words >> w;)
+            if (files.count(w) && w != Str(p, "file")) includesOf[w].push_back(&p);
+    }
+
     for (const json& p : problems) {
         if (!p.is_object()) continue;
         const Place at = placeOf(p);
@@ -127,6 +141,17 @@ std::map<std::string, json> CheckDiagnostics(const json& report, const std::vect
                                    {"message", "because of: " + causeMessage}});
             }
         }
+        if (auto inc = includesOf.find(Str(p, "file")); inc != includesOf.end())
+            for (const json* include : inc->second)
+                related.push_back({{"location", location(placeOf(*include), Str(*include, "message"), "")},
+                                   {"message", "included here"}});
+        if (Str(p, "kind") == "include")
+            for (const json& other : problems)
+                if (other.is_object() && &other != &p && includesOf.count(Str(other, "file")) &&
+                    std::find(includesOf[Str(other, "file")].begin(), includesOf[Str(other, "file")].end(), &p) !=
+                        includesOf[Str(other, "file")].end())
+                    related.push_back({{"location", location(placeOf(other), Str(other, "message"), Str(other, "sound"))},
+                                       {"message", Str(other, "kind") + ": " + Replaced(Str(other, "message"), shadow, game)}});
         if (!sound.empty()) {
             // The other definitions of the same name.
             auto [b, end] = byName.equal_range(Lower(sound));

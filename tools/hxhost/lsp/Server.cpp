@@ -180,7 +180,6 @@ void Server::Notification(const std::string& method, const json& params) {
         if (OpenDocument* doc = Find(params)) {
             if (Member(params, "text").is_string()) doc->text.SetText(params["text"].get<std::string>());
             if (!doc->game.empty()) Want(doc->game, std::chrono::milliseconds(0));
-            else PublishScene(*doc);
         }
     }
 }
@@ -220,10 +219,7 @@ void Server::Opened(const json& params) {
     doc.version = Member(item, "version").is_number_integer() ? item["version"].get<int>() : 0;
     doc.path = fs::path(UriToPath(uri)).lexically_normal().string();
     OpenDocument& d = m_docs[uri] = std::move(doc);
-    if (d.path.empty()) {
-        Publish("", d.version, json::array());
-        return;
-    }
+    if (d.path.empty()) return;  // not a file (an unsaved new buffer): nothing to check it in
     d.game = GameOf(d.path);
     if (d.game.empty()) {
         json diagnostic = {{"range", RangeJson(&d.text, 0, {0, 0}, m_encoding)},
@@ -295,7 +291,19 @@ std::optional<Clock::time_point> Server::RunDueChecks() {
         if (!state.due) continue;
         if (*state.due <= Clock::now()) {
             state.due.reset();
-            CheckGame(game);
+            try {
+                CheckGame(game);
+            } catch (const std::exception& e) {
+                // Whatever went wrong is said where the modder looks; the server goes on.
+                for (auto& [uri, doc] : m_docs)
+                    if (doc.game == game)
+                        Publish(doc.path, doc.version,
+                                json::array({{{"range", RangeJson(&doc.text, 0, {0, 0}, m_encoding)},
+                                              {"severity", 1},
+                                              {"code", "check-failed"},
+                                              {"source", "hxhost lsp"},
+                                              {"message", std::string("the check could not be shown: ") + e.what()}}}));
+            }
         } else if (!next || *state.due < *next) {
             next = state.due;
         }
