@@ -266,6 +266,7 @@ class Features(unittest.TestCase):
             (self.main, '"doors/open.wav"', 7, {'doors/open.wav', 'doors/Close.wav'}),
             (self.scene, '"car.engine"', 1, {'car.engine', 'door.open', 'rifle.fire'}),
             (self.scene, '"entity" { "at"', 1, {'play', 'stop', 'move', 'wait'}),
+            (self.scene, '"move"   { "entity"', 12, {'at', 'entity', 'listener', 'to', 'over'}),
         ]
         for path, needle, offset, expected in cases:
             with self.subTest(needle=needle, offset=offset):

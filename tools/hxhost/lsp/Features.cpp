@@ -20,9 +20,6 @@ namespace fs = std::filesystem;
 
 namespace {
 
-// The steps a scene's timeline takes, as the scene reader names them.
-constexpr const char* kStepKinds[] = {"play", "stop",      "entity", "move",   "listener", "music", "stopmusic", "set",
-                                      "box",  "sphere",    "line",   "arrow",  "triangle", "mark",  "wait"};
 // One game unit in audio units, for what an attenuation means at a distance.
 constexpr double kAudioUnitsPerGameUnit = 0.0381;
 
@@ -264,7 +261,9 @@ json Features::Answer(Server& server, const std::string& method, OpenDocument& d
             for (const Definition& d : game.Sounds())
                 items.push_back({{"label", d.name}, {"kind", 21}, {"detail", d.script + ":" + std::to_string(d.line)}});
         } else if (scene && spot.blocks.size() == 2 && Same(spot.blocks[1], "timeline") && !spot.isValue) {
-            for (const char* k : kStepKinds) items.push_back({{"label", k}, {"kind", 14}});
+            for (const std::string& k : server.m_scene.Steps()) items.push_back({{"label", k}, {"kind", 14}});
+        } else if (scene && spot.blocks.size() == 3 && Same(spot.blocks[1], "timeline") && !spot.isValue) {
+            for (const std::string& k : server.m_scene.Keys(spot.blocks[2])) items.push_back({{"label", k}, {"kind", 10}});
         }
         return {{"isIncomplete", false}, {"items", items}};
     }

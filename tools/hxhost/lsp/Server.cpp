@@ -67,7 +67,8 @@ std::string Within(const std::string& game, const std::string& path) {
 }  // namespace
 
 Server::Server(int out, std::string program, std::string scratch)
-    : m_out(out), m_program(program), m_scratch(scratch), m_check(program, scratch + "/check") {}
+    : m_out(out), m_program(program), m_scratch(scratch), m_check(program, scratch + "/check"),
+      m_scene(scratch + "/vocabulary") {}
 
 void Server::Reply(const json& id, json result) {
     WriteFrame(m_out, Dump({{"jsonrpc", "2.0"}, {"id", id}, {"result", std::move(result)}}));

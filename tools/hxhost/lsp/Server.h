@@ -14,6 +14,7 @@
 
 #include "GameCheck.h"
 #include "GameSurvey.h"
+#include "SceneVocabulary.h"
 #include "TextDocument.h"
 
 namespace hxlsp {
@@ -75,6 +76,7 @@ private:
     std::string m_program, m_scratch;
     GameCheck m_check;
     GameSurvey m_survey;
+    SceneVocabulary m_scene;
     Encoding m_encoding = Encoding::Utf16;
     bool m_initialized = false, m_shutdown = false;
     int m_exitStatus = -1;
