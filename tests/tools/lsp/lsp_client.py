@@ -23,10 +23,12 @@ class Client:
         self.pending = []  # messages read while waiting for another
         self.stderr = b''
         threading.Thread(target=self._read, daemon=True).start()
+        self.reader_done = threading.Event()
         threading.Thread(target=self._read_err, daemon=True).start()
 
     def _read_err(self):
         self.stderr = self.proc.stderr.read()
+        self.reader_done.set()
 
     def _read(self):
         out = self.proc.stdout
@@ -118,13 +120,16 @@ class Client:
                                      'position': {'line': line, 'character': character}})
 
     def close(self):
-        """shutdown then exit; the exit status."""
+        """shutdown then exit, which must end the server with status 0."""
         reply = self.request('shutdown')
         assert 'result' in reply and reply['result'] is None, reply
         self.notify('exit', None)
-        return self.wait_exit()
+        status = self.wait_exit()
+        assert status == 0, 'hxhost lsp exited %d: %s' % (status, self.stderr.decode(errors='replace')[-3000:])
+        return status
 
     def wait_exit(self):
         status = self.proc.wait(timeout=WAIT_SECONDS)
         self.proc.stdin.close()
+        self.reader_done.wait(WAIT_SECONDS)  # stderr read to its end
         return status

@@ -278,7 +278,7 @@ class Features(unittest.TestCase):
         cases = [
             (self.main, '"vol_var"', 1, ['**vol_var**', 'default: vol']),
             (self.main, '"attn"      "ATTN_STATIC"', 14, ['ATTN_STATIC', '1.25', 'gain at 100 units', 'at 1,000']),
-            (self.main, '"doors/open.wav"', 1, ['sound/doors/open.wav', 'loads']),
+            (self.main, '"doors/open.wav"', 1, ['sound/doors/open.wav', 'loads', 'WAV, 1 channel, 22050 Hz, 0.1 s']),
             (self.main, '"ambient/bell_far.wav"', 1, ['does not load']),
             (self.scene, '"bell.tower"', 1, ['bell.tower', 'scripts/sounds.txt line 50']),
         ]

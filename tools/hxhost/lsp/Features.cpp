@@ -8,6 +8,7 @@
 #include <fstream>
 
 #include "DefinitionKeys.h"
+#include "audio/SoundFileReader.h"
 #include "Diagnostics.h"
 #include "ScriptTokens.h"
 #include "Server.h"
@@ -182,6 +183,24 @@ void Folds(const std::vector<Node>& nodes, const TextDocument& doc, json& out) {
     }
 }
 
+// A clip file's format, channels, rate and length as the library's reader sees them.
+std::string ClipFacts(const std::string& path) {
+    std::error_code ec;
+    if (!fs::is_regular_file(path, ec)) return "no such file";
+    char magic[4] = {};
+    std::ifstream(path, std::ios::binary).read(magic, sizeof magic);
+    const std::string m(magic, sizeof magic);
+    const char* format = m == "RIFF" ? "WAV" : m == "OggS" ? "Ogg Vorbis" : m == "fLaC" ? "FLAC" : "unknown format";
+    hx::audio::SoundFileReader reader;
+    if (!reader.Open(path.c_str())) return std::string(format) + ", which the audio library cannot read";
+    char facts[160];
+    const unsigned channels = reader.ChannelCount(), rate = reader.SampleRate();
+    const double seconds = channels && rate ? static_cast<double>(reader.SampleCount()) / channels / rate : 0;
+    std::snprintf(facts, sizeof facts, "%s, %u channel%s, %u Hz, %.3g s", format, channels, channels == 1 ? "" : "s", rate,
+                  seconds);
+    return facts;
+}
+
 std::string Gain(double attn, double units) {
     const double d = units * kAudioUnitsPerGameUnit;
     const double gain = attn <= 0 ? 1.0 : d <= 0.2 ? 1.0 : 0.2 / (0.2 + attn * (d - 0.2));
@@ -305,10 +324,7 @@ json Features::Answer(Server& server, const std::string& method, OpenDocument& d
                     else if (has("missing") && state != "loads") state = "does not load";
                 }
             }
-            std::error_code ec;
-            const fs::path file = fs::path(doc.game) / "sound" / text;
-            const auto size = fs::file_size(file, ec);
-            return hover("**sound/" + text + "**: " + state + (ec ? std::string() : ", " + std::to_string(size) + " bytes"));
+            return hover("**sound/" + text + "**: " + state + "\n\n" + ClipFacts((fs::path(doc.game) / "sound" / text).string()));
         }
         if (soundValue) {
             if (const Definition* d = game.Row(text))
