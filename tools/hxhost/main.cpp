@@ -9,7 +9,7 @@
 
 #include "Options.h"
 #include "ProjectVersion.h"
-#if HX_HAS_LSP
+#ifdef HX_HAS_LSP
 #include "lsp/Server.h"
 #endif
 
@@ -54,7 +54,7 @@ int Run(int argc, char** argv) {
         if (argc > 2) {
             error = std::string("lsp takes no arguments: ") + argv[2];
         } else {
-#if HX_HAS_LSP
+#ifdef HX_HAS_LSP
             return hxlsp::RunLsp();
 #else
             std::fputs("hxhost: lsp is not available in this build (it needs a POSIX system)\n", stderr);

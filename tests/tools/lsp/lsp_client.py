@@ -82,13 +82,16 @@ class Client:
                 return m
             self.pending.append(m)
 
-    def diagnostics(self, path, version=None):
-        """The next diagnostics published for path (for that version of it, when given)."""
+    def diagnostics(self, path, version=None, unversioned=False):
+        """The next diagnostics published for path: for that version of it when one is
+        given; with no version (path not open) when unversioned."""
         u = uri(path)
 
         def matches(m):
             if m.get('method') != 'textDocument/publishDiagnostics' or m['params']['uri'] != u:
                 return False
+            if unversioned:
+                return 'version' not in m['params']
             return version is None or m['params'].get('version') == version
         return self.wait(matches)['params']['diagnostics']
 

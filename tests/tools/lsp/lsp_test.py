@@ -187,6 +187,14 @@ class Diagnostics(unittest.TestCase):
         c.change(main, 3, [{'text': text.replace('"beep"', '"bee"')}])
         c.change(main, 4, [{'text': text}])
         self.assertIn('attn-missing', [d['code'] for d in c.diagnostics(main, 4)])
+        # Saved with a text: that text is checked at once.
+        c.notify('textDocument/didSave', {'textDocument': {'uri': uri(main)}, 'text': text.replace('ATTN_LOUD', 'ATTN_NORM')})
+        self.assertNotIn('attn-missing', [d['code'] for d in c.diagnostics(main, 4)])
+        # Closed: cleared, then what the file on disk holds, as for any script the game reads.
+        c.notify('textDocument/didClose', {'textDocument': {'uri': uri(main)}})
+        self.assertEqual(c.diagnostics(main, unversioned=True), [])
+        self.assertEqual(sorted((d['code'], d['range']['start']['line'] + 1) for d in c.diagnostics(main, unversioned=True)),
+                         of_check(check(game), 'scripts/sounds.txt'))
         c.close()
 
     def test_an_open_include_is_read_from_the_editor(self):
