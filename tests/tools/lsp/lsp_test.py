@@ -109,6 +109,12 @@ class Diagnostics(unittest.TestCase):
              [('attn-missing', 11, '"ATTN_LOUD"'), ('blend-cycle', 8, '"ring.a"'),
               ('clip-missing', 16, '"missing.wav"'), ('index-mismatch', 6, '"dup"'),
               ('unknown-channel', 10, '"CHAN_LOUD"'), ('unknown-key', 14, '"cilp"')]),
+            # The scene's added script is added; a file a definition takes as its "#base" is not.
+            (os.path.join(EXAMPLES, 'game'), ['scripts/sounds.txt', 'scripts/defaults.txt'], 'scripts/defaults.txt',
+             ['scripts/weapons.txt'], []),
+            (os.path.join(EXAMPLES, 'game'), ['scripts/sounds.txt'], 'scripts/sounds.txt', ['scripts/weapons.txt'],
+             [('clip-missing', 17, '"doors/open.wav"')]),
+            (os.path.join(EXAMPLES, 'game'), ['scripts/sounds.txt'], 'scripts/weapons.txt', ['scripts/weapons.txt'], None),
             # The included file gets its own diagnostics.
             (bad, ['scripts/sounds.txt'], 'scripts/more.txt', [], [('blend-missing', 2, '"nobody"')]),
         ]
@@ -123,7 +129,7 @@ class Diagnostics(unittest.TestCase):
                 # Editor and command line agree.
                 self.assertEqual(sorted((d['code'], d['range']['start']['line'] + 1) for d in got),
                                  of_check(check(game, scripts), target))
-                self.assertTrue(got, 'no diagnostics for ' + target)
+                self.assertEqual(bool(got), expected != [], got)
                 if expected is not None:
                     self.assertTrue(set(expected) <= set(labelled(text, got)), labelled(text, got))
                 for d in got:
@@ -303,6 +309,8 @@ class Features(unittest.TestCase):
             (self.scene, '"bell.tower"', 1, 'scripts/sounds.txt', 49),
             (self.main, '"attn"      "ATTN_STATIC"', 14, 'scripts/sounds.txt', 9),
             (self.main, '"doors/open.wav"', 1, 'sound/doors/open.wav', 0),
+            (self.main, '"pistol.shell"', 1, 'scripts/sounds.txt', 69),  # a blend companion
+            (self.main, '"defaults.txt"', 1, 'scripts/defaults.txt', 0),  # "#base" as a quoted key
         ]
         for path, needle, offset, target, line in cases:
             with self.subTest(needle=needle):

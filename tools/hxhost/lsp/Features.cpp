@@ -335,7 +335,7 @@ json Features::Answer(Server& server, const std::string& method, OpenDocument& d
     }
 
     // definition
-    if (spot.isDirective) {
+    if (spot.isDirective || (spot.isValue && (spot.key == "#include" || spot.key == "#base"))) {
         const fs::path here = fs::path(doc.path).parent_path();
         for (const fs::path& candidate : {here / text, fs::path(doc.game) / "scripts" / text, fs::path(doc.game) / text}) {
             std::error_code ec;

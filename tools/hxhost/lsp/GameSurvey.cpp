@@ -37,28 +37,30 @@ const GameSurvey::FilePart* GameSurvey::Read(const std::string& game, const std:
             if (k.key && k.value && k.key->text == "blend") d.blend = k.value->text;
         part.definitions.push_back(std::move(d));
     };
+    // #include and #base, bare or written as a quoted key with its value.
     auto include = [&](const Node& n, bool into) {
-        if (!n.directiveTarget) return;
-        const std::string target = (fs::path(rel).parent_path() / n.directiveTarget->text).lexically_normal().generic_string();
-        if (target.rfind("..", 0) != 0) part.includes.push_back({target, into});
+        const Token* target = n.directiveTarget;
+        if (!target && n.key && n.value && (n.key->text == "#include" || n.key->text == "#base")) target = n.value;
+        if (!target) return false;
+        const std::string path = (fs::path(rel).parent_path() / target->text).lexically_normal().generic_string();
+        if (path.rfind("..", 0) != 0) part.includes.push_back({path, into});
+        return true;
     };
-    for (const Node& n : nodes) {
-        include(n, inDefinitions);
-        if (inDefinitions) define(n);
-        if (n.key && n.key->text == "scene")
-            for (const Node& block : n.children)
-                if (block.key && block.key->text == "scripts")
-                    for (const Node& script : block.children)
-                        if (script.value) part.sceneScripts.push_back(script.value->text);
-        for (const Node& block : n.children) {
-            include(block, false);
-            if (!block.key || block.key->text != "SoundDefs") continue;
-            for (const Node& d : block.children) {
-                include(d, true);
-                define(d);
-            }
+    // Definitions are the keys of a "SoundDefs" block, or a file's own keys when an
+    // include put it into one.
+    auto walk = [&](auto& self, const std::vector<Node>& level, bool definitions) -> void {
+        for (const Node& n : level) {
+            if (include(n, definitions)) continue;
+            if (definitions) define(n);
+            if (n.key && n.key->text == "scene")
+                for (const Node& block : n.children)
+                    if (block.key && block.key->text == "scripts")
+                        for (const Node& script : block.children)
+                            if (script.value) part.sceneScripts.push_back(script.value->text);
+            self(self, n.children, !definitions && n.key && n.key->text == "SoundDefs");
         }
-    }
+    };
+    walk(walk, nodes, inDefinitions);
     return &part;
 }
 
