@@ -257,7 +257,7 @@ json Features::Answer(Server& server, const std::string& method, OpenDocument& d
                                                 ? byte - spot.token->begin - (spot.token->quoted ? 1 : 0)
                                                 : 0)
                    : "";
-    const bool clipValue = inDefinition && spot.isValue &&
+    const bool clipValue = !doc.game.empty() && inDefinition && spot.isValue &&
                            (IsClipKey(spot.key) || (spot.blocks.size() >= 4 && IsClipBlock(spot.blocks[3])));
     const bool soundValue = scene && spot.isValue && Same(spot.key, "sound");
 
