@@ -137,6 +137,49 @@ class Diagnostics(unittest.TestCase):
                     self.assertEqual(d['source'], 'hxhost check')
                 self.assertEqual(c.close(), 0)
 
+    def test_the_bad_games_of_the_check_tests(self):
+        # Their scripts as the check tests write them, so both suites check the same games.
+        source = read(os.path.join(SOURCE, 'tests', 'tools', 'CheckTest.cpp'))
+
+        def script(name):
+            start = source.find('const char* const %s = R"(' % name)
+            self.assertNotEqual(start, -1, 'CheckTest.cpp no longer holds ' + name)
+            start = source.index('R"(', start) + 3
+            return source[start:source.index(')"', start)]
+        cases = [
+            # name, scripts, clips, added scripts (opened too)
+            ('broken', {'scripts/sounds.txt': script('kBrokenScript'), 'scripts/extra.txt': script('kBrokenAdded')},
+             ['t.wav'], ['scripts/extra.txt']),
+            ('mistakes', {'scripts/sounds.txt': script('kMistakes')}, ['t.wav', 'sub/t.wav'], []),
+        ]
+        for name, scripts, clips, added in cases:
+            with self.subTest(game=name):
+                game = scratch('lsp_check_' + name)
+                for path, text in scripts.items():
+                    write(os.path.join(game, path), text)
+                for clip in clips:
+                    tone(os.path.join(game, 'sound', clip))
+                write(game + '/sound/junk.wav', 'not a sound')
+                c = Client(HXHOST)
+                c.initialize(game)
+                for path in ['scripts/sounds.txt'] + added:
+                    c.open(os.path.join(game, path))
+                report = check(game, added)
+                for path in ['scripts/sounds.txt'] + added:
+                    got = c.diagnostics(os.path.join(game, path), 1)
+                    self.assertEqual(sorted((d['code'], d['range']['start']['line'] + 1) for d in got),
+                                     of_check(report, path))
+                    # Each range covers a name the message gives: the key, value or sound it is
+                    # about (a problem of no known line covers the first line).
+                    whole = {p['kind'] for p in report['problems'] if p['file'] == path and p['line'] == 0}
+                    for kind, line, label in labelled(scripts[path], got):
+                        if kind in whole:
+                            continue
+                        message = next(d['message'] for d in got
+                                       if d['code'] == kind and d['range']['start']['line'] + 1 == line)
+                        self.assertTrue(label and label.strip('"') in message, (kind, line, label, message))
+                c.close()
+
     def test_related_places(self):
         bad = scratch('lsp_related')
         write(bad + '/scripts/sounds.txt', BAD_MAIN)
