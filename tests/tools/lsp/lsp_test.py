@@ -338,6 +338,8 @@ class Features(unittest.TestCase):
             (self.main, '"doors/open.wav"', 1, ['sound/doors/open.wav', 'loads', 'WAV, 1 channel, 22050 Hz, 0.1 s']),
             (self.main, '"ambient/bell_far.wav"', 1, ['does not load']),
             (self.scene, '"bell.tower"', 1, ['bell.tower', 'scripts/sounds.txt line 50']),
+            (self.main, '"CHAN_ITEM"', 1, ['CHAN_ITEM', 'channel 3']),
+            (self.main, '"pistol.shell"', 1, ['started with this sound', 'scripts/sounds.txt line 70']),
         ]
         for path, needle, offset, expected in cases:
             with self.subTest(needle=needle):
@@ -396,7 +398,10 @@ class Protocol(unittest.TestCase):
         self.assertEqual(c.request('textDocument/hover', {'textDocument': {'uri': 'file:///nowhere'}})['error']['code'],
                          -32602)
         self.assertEqual(c.request('initialize', {})['error']['code'], -32600)
-        self.assertEqual(c.close(), 0)
+        self.assertIsNone(c.request('shutdown')['result'])
+        self.assertEqual(c.request('workspace/symbol', {'query': ''})['error']['code'], -32600)  # shut down
+        c.notify('exit', None)
+        self.assertEqual(c.wait_exit(), 0)
 
     def test_exit_without_shutdown_is_status_1(self):
         c = Client(HXHOST)

@@ -299,6 +299,17 @@ json Features::Answer(Server& server, const std::string& method, OpenDocument& d
                     return hover(std::string("**") + hx::kDefinitionKeyNames[k] + "**: " + kKeyHelp[k].meaning +
                                  "\n\ndefault: " + kKeyHelp[k].fallback + "; range: " + kKeyHelp[k].range);
         }
+        if (inDefinition && spot.isValue && Same(spot.key, "channel")) {
+            const hx::ChannelName* channel = hx::FindChannel(text.c_str());
+            return hover(channel ? "**" + text + "**: channel " + std::to_string(channel->number)
+                                 : "**" + text + "**: no channel of this name (letter case exact): the sound gets CHAN_AUTO");
+        }
+        if (inDefinition && spot.isValue && Same(spot.key, "blend")) {
+            if (const Definition* d = game.Row(text))
+                return hover("**" + d->name + "**: started with this sound; defined in " + d->script + " line " +
+                             std::to_string(d->line));
+            return hover("**" + text + "**: no definition of this name in the game's scripts");
+        }
         if (inDefinition && spot.isValue && Same(spot.key, "attn")) {
             for (const auto& a : game.Attenuations())
                 if (a.name == text) {
