@@ -98,7 +98,8 @@ class Session {
 public:
     bool Start() {
         int toServer[2], fromServer[2];
-        if (pipe(toServer) != 0 || pipe(fromServer) != 0) return false;
+        // Close-on-exec: the server must hold no end of its own pipes, or it never sees its input end.
+        if (pipe2(toServer, O_CLOEXEC) != 0 || pipe2(fromServer, O_CLOEXEC) != 0) return false;
         m_pid = Spawn({HX_BENCH_HXHOST, "lsp"}, toServer[0], fromServer[1]);
         close(toServer[0]);
         close(fromServer[1]);
@@ -106,13 +107,18 @@ public:
         m_out = fromServer[0];
         return m_pid > 0;
     }
+    // The end of its input ends the server, which clears its scratch folder;
+    // one that does not end within ten seconds is killed.
     ~Session() {
         if (m_in >= 0) close(m_in);
         if (m_out >= 0) close(m_out);
-        if (m_pid > 0) {
-            kill(m_pid, SIGKILL);
-            waitpid(m_pid, nullptr, 0);
+        if (m_pid <= 0) return;
+        for (int i = 0; i < 1000; ++i) {
+            if (waitpid(m_pid, nullptr, WNOHANG) == m_pid) return;
+            usleep(10000);
         }
+        kill(m_pid, SIGKILL);
+        waitpid(m_pid, nullptr, 0);
     }
     bool Send(const json& message) {
         const std::string body = message.dump();

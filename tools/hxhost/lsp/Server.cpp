@@ -1,5 +1,6 @@
 #include "Server.h"
 
+#include <fcntl.h>
 #include <unistd.h>
 
 #include <condition_variable>
@@ -479,7 +480,8 @@ int Server::Run(int in) {
 
 int RunLsp() {
     // Messages own standard output: anything else printed goes to standard error.
-    const int out = ::dup(1);
+    // Close-on-exec: the checks it starts must not hold the client's channel.
+    const int out = ::fcntl(1, F_DUPFD_CLOEXEC, 3);
     if (out < 0 || ::dup2(2, 1) < 0) {
         std::fprintf(stderr, "hxhost lsp: standard output could not be taken for messages\n");
         return 2;
