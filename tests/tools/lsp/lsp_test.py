@@ -4,6 +4,7 @@ messages. Run by ctest with HXHOST, HX_SOURCE_DIR and HX_SCRATCH set."""
 import json
 import os
 import shutil
+import signal
 import subprocess
 import sys
 import unittest
@@ -402,6 +403,18 @@ class Protocol(unittest.TestCase):
         self.assertEqual(c.request('workspace/symbol', {'query': ''})['error']['code'], -32600)  # shut down
         c.notify('exit', None)
         self.assertEqual(c.wait_exit(), 0)
+
+    def test_a_stop_signal_clears_the_scratch_folder(self):
+        temporary = scratch('lsp_tmpdir')
+        c = Client(HXHOST, env=dict(os.environ, TMPDIR=temporary))
+        c.initialize(os.path.join(EXAMPLES, 'broken'))
+        main = os.path.join(EXAMPLES, 'broken', 'scripts', 'sounds.txt')
+        c.open(main)
+        c.diagnostics(main)
+        self.assertEqual(len(os.listdir(temporary)), 1)  # the server's scratch folder, in use
+        c.proc.send_signal(signal.SIGTERM)
+        self.assertEqual(c.wait_exit(), 128 + signal.SIGTERM)
+        self.assertEqual(os.listdir(temporary), [])
 
     def test_exit_without_shutdown_is_status_1(self):
         c = Client(HXHOST)

@@ -1,9 +1,14 @@
 #include "Server.h"
 
 #include <fcntl.h>
+#include <pthread.h>
+#include <signal.h>
 #include <unistd.h>
 
 #include <condition_variable>
+#include <csignal>
+#include <cstring>
+#include <cerrno>
 #include <cstdio>
 #include <deque>
 #include <filesystem>
@@ -492,17 +497,35 @@ int RunLsp() {
         std::fprintf(stderr, "hxhost lsp: the hxhost executable could not be found\n");
         return 2;
     }
-    std::string scratch = (fs::temp_directory_path() / ("hxhost-lsp-XXXXXX")).string();
+    std::error_code ec;
+    fs::path temporary = fs::temp_directory_path(ec);
+    if (ec) temporary = "/tmp";
+    std::string scratch = (temporary / "hxhost-lsp-XXXXXX").string();
     if (!::mkdtemp(scratch.data())) {
-        std::fprintf(stderr, "hxhost lsp: no scratch folder could be made in %s\n", fs::temp_directory_path().c_str());
+        std::fprintf(stderr, "hxhost lsp: no scratch folder could be made in %s: %s\n", temporary.c_str(),
+                     std::strerror(errno));
         return 2;
     }
+    // Ended by the editor (a stop signal): the scratch folder goes first. The
+    // signals wait for one thread (blocked in all others, before any starts);
+    // a client that closed its end makes a write fail, not the process end.
+    sigset_t stops;
+    sigemptyset(&stops);
+    for (int signal : {SIGTERM, SIGINT, SIGHUP}) sigaddset(&stops, signal);
+    pthread_sigmask(SIG_BLOCK, &stops, nullptr);
+    std::signal(SIGPIPE, SIG_IGN);
+    std::thread([stops, scratch] {
+        int signal = 0;
+        if (sigwait(&stops, &signal) != 0) return;
+        std::error_code ignored;
+        fs::remove_all(scratch, ignored);
+        std::_Exit(128 + signal);
+    }).detach();
     int status = 1;
     {
         Server server(out, std::string(exe, static_cast<std::size_t>(n)), scratch);
         status = server.Run(0);
     }
-    std::error_code ec;
     fs::remove_all(scratch, ec);
     return status;
 }
