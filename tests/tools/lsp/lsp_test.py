@@ -416,6 +416,20 @@ class Protocol(unittest.TestCase):
         self.assertEqual(c.wait_exit(), 128 + signal.SIGTERM)
         self.assertEqual(os.listdir(temporary), [])
 
+    def test_a_client_that_stops_reading_ends_the_server(self):
+        read, write_end = os.pipe()
+        os.close(read)  # nobody reads what the server writes
+        proc = subprocess.Popen([HXHOST, 'lsp'], stdin=subprocess.PIPE, stdout=write_end, stderr=subprocess.PIPE)
+        os.close(write_end)
+        body = json.dumps({'jsonrpc': '2.0', 'id': 1, 'method': 'initialize', 'params': {'capabilities': {}}}).encode()
+        frame = b'Content-Length: %d\r\n\r\n' % len(body) + body
+        proc.stdin.write(frame * 2)
+        proc.stdin.flush()
+        # The messages come before the end of input: the failed write ends it first.
+        _, err = proc.communicate(timeout=120)
+        self.assertEqual(proc.returncode, 1)
+        self.assertIn(b'no longer reads messages', err)
+
     def test_exit_without_shutdown_is_status_1(self):
         c = Client(HXHOST)
         c.initialize()

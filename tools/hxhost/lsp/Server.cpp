@@ -76,14 +76,18 @@ Server::Server(int out, std::string program, std::string scratch)
     : m_out(out), m_program(program), m_scratch(scratch), m_check(program, scratch + "/check"),
       m_scene(scratch + "/vocabulary") {}
 
+void Server::Write(const std::string& body) {
+    if (!m_outputGone && !WriteFrame(m_out, body)) m_outputGone = true;
+}
+
 void Server::Reply(const json& id, json result) {
-    WriteFrame(m_out, Dump({{"jsonrpc", "2.0"}, {"id", id}, {"result", std::move(result)}}));
+    Write(Dump({{"jsonrpc", "2.0"}, {"id", id}, {"result", std::move(result)}}));
 }
 void Server::ReplyError(const json& id, int code, const std::string& message) {
-    WriteFrame(m_out, Dump({{"jsonrpc", "2.0"}, {"id", id}, {"error", {{"code", code}, {"message", message}}}}));
+    Write(Dump({{"jsonrpc", "2.0"}, {"id", id}, {"error", {{"code", code}, {"message", message}}}}));
 }
 void Server::Notify(const std::string& method, json params) {
-    WriteFrame(m_out, Dump({{"jsonrpc", "2.0"}, {"method", method}, {"params", std::move(params)}}));
+    Write(Dump({{"jsonrpc", "2.0"}, {"method", method}, {"params", std::move(params)}}));
 }
 
 bool Server::Handle(const std::string& body) {
@@ -234,7 +238,7 @@ void Server::Opened(const json& params) {
                            {"code", "no-game"},
                            {"source", "hxhost lsp"},
                            {"message", "this file is in no game directory: no folder above it holds scripts/sounds.txt"}};
-        WriteFrame(m_out, Dump({{"jsonrpc", "2.0"},
+        Write(Dump({{"jsonrpc", "2.0"},
                                 {"method", "textDocument/publishDiagnostics"},
                                 {"params", {{"uri", uri}, {"version", d.version}, {"diagnostics", json::array({diagnostic})}}}}));
         return;
@@ -457,6 +461,12 @@ int Server::Run(int in) {
             batch.swap(frames);
         }
         for (Frame& f : batch) {
+            if (m_outputGone) {
+                // Nothing more can reach the client.
+                std::fprintf(stderr, "hxhost lsp: the client no longer reads messages\n");
+                done = true;
+                break;
+            }
             if (f.kind == Frame::Kind::End) {
                 done = true;
                 break;

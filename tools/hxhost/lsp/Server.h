@@ -49,6 +49,7 @@ public:
     void SetDebounce(std::chrono::milliseconds d) { m_debounce = d; }
 
 private:
+    void Write(const std::string& body);  // one message; a failed write ends the server
     void Reply(const nlohmann::json& id, nlohmann::json result);
     void ReplyError(const nlohmann::json& id, int code, const std::string& message);
     void Notify(const std::string& method, nlohmann::json params);
@@ -78,7 +79,7 @@ private:
     GameSurvey m_survey;
     SceneVocabulary m_scene;
     Encoding m_encoding = Encoding::Utf16;
-    bool m_initialized = false, m_shutdown = false;
+    bool m_initialized = false, m_shutdown = false, m_outputGone = false;
     int m_exitStatus = -1;
     std::chrono::milliseconds m_debounce{15};
     std::string m_root;  // the workspace folder, if any
