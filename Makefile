@@ -17,6 +17,8 @@
 # make windows-deps  build the Windows dependencies from pinned sources once (scripts/build-windows-deps.sh)
 # make windows  build the Windows x86 tree alone (build-windows: hx_shared.dll, OpenAL32.dll, the tests)
 # make install PREFIX=/opt/hx_shared   install the library, headers, hxhost, docs, CMake package, pkg-config file
+# make vscode the VS Code extension (editors/vscode): its npm packages as locked, its grammar's
+#             tests, build/hx-sound.vsix (needs node 18 or later and npm; not part of make test)
 # make dist   one release archive per target in dist/ (hx_shared-VERSION-linux-x86_64.tar.gz,
 #             -linux-i386, -windows-x86): the install plus licences and the run-time dependencies
 # make dist-linux / make dist-windows  the x86-64 Linux or the Windows archive alone
@@ -54,7 +56,7 @@ WINDOWS_FLAGS := -DCMAKE_TOOLCHAIN_FILE=$(CURDIR)/cmake/toolchains/windows-x86.c
 # A private X server for everything headless (scripts/headless.sh).
 XVFB := sh $(CURDIR)/scripts/headless.sh
 
-.PHONY: all deps deps-x86_64 deps-i386 deps-windows deps-tools configure build check test demo bench bench-corpus clean sanitize sanitize-build fuzz fuzz-build fuzz-i386-build fuzz-long coverage soak i386 windows-deps windows install dist dist-linux dist-windows
+.PHONY: all deps deps-x86_64 deps-i386 deps-windows deps-tools configure build check test demo bench bench-corpus clean vscode sanitize sanitize-build fuzz fuzz-build fuzz-i386-build fuzz-long coverage soak i386 windows-deps windows install dist dist-linux dist-windows
 
 all: build
 
@@ -189,3 +191,10 @@ bench-corpus: build
 
 clean:
 	rm -rf $(DIST) $(BUILD) $(SANITIZE_BUILD) $(FUZZ_BUILD) $(FUZZ_I386_BUILD) $(COVERAGE_BUILD) $(I386_BUILD) $(I386_SANITIZE_BUILD) $(WINDOWS_BUILD)
+
+# The extension's folder gets the project's licence only while it is packaged.
+vscode:
+	@mkdir -p $(BUILD)
+	@cd editors/vscode && npm ci --no-audit --no-fund && npx tsc -p . && npm run -s test:grammar && \
+		cp ../../LICENSE LICENSE && npx vsce package --allow-missing-repository -o $(CURDIR)/$(BUILD)/hx-sound.vsix; \
+		status=$$?; rm -f LICENSE; exit $$status

@@ -17,6 +17,7 @@ X86_64_PACKAGES=(
     xvfb xauth
     sox libsox-fmt-all flac vorbis-tools
     libgtest-dev libbenchmark-dev rapidjson-dev nlohmann-json3-dev libsimdjson-dev libpng-dev
+    python3 neovim
 )
 # An i386 library must match its amd64 twin's version exactly, so apt may
 # upgrade a few amd64 packages on the way. No libclang-rt-19-dev:i386: the

@@ -28,7 +28,7 @@ TEST(HxhostArguments, BadCommandLinesAreRefusedWithAMessage) {
         {{"check", "--game", scratch + "/no-such-game"}, "not found"},
         {{"play", "--game", scratch, "--scene", scratch + "/none.txt"}, "scene " + scratch + "/none.txt not found"},
         {{"play", "--game", scratch, "--scene", scratch}, "scene " + scratch + " is a directory"},
-        {{"help", "frob"}, "no help on frob; topics are play and check"},
+        {{"help", "frob"}, "no help on frob; topics are play, check and lsp"},
         {{"help", "play", "check"}, "help takes one topic"},
         {{"--version", "extra"}, "--version takes no arguments"},
         // OpenAL's configuration would cut this path at the "#" and write elsewhere.

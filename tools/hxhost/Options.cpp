@@ -21,6 +21,7 @@ const char* const kUsage =
     "usage: hxhost play  [--game DIR] [--scene FILE] [--out FILE.wav] [--picture FILE.png]\n"
     "                    " HX_AUDIO_MODES " [--quiet]\n"
     "       hxhost check [--game DIR] [--script PATH]... [--json] [--problems-only]\n"
+    "       hxhost lsp\n"
     "       hxhost help | --help | --version\n"
     "\n"
     "  play   runs a scene against the library: server and client in one process,\n"
@@ -28,6 +29,8 @@ const char* const kUsage =
     "         offscreen and one frame kept as a PNG.\n"
     "  check  loads the game's sound scripts as server and client do and reports the\n"
     "         sound table and every problem found; exit 1 when there are errors.\n"
+    "  lsp    a language server for editors: check's problems as you type, with\n"
+    "         completion, hover and go to definition, over standard input and output.\n"
     "\n"
     "  --game DIR  the game directory; without it, the current directory when it\n"
     "              holds scripts/sounds.txt" HX_OR_DEMO ".\n"
@@ -79,6 +82,16 @@ const char* const kCheckUsage =
     "\n"
     "Exit status: 0 no errors; 1 errors found, or the report could not be written;\n"
     "2 bad arguments or no game directory; 3 an internal error of hxhost.\n";
+
+const char* const kLspUsage =
+    "usage: hxhost lsp\n"
+    "\n"
+    "A language server (the Language Server Protocol over standard input and output)\n"
+    "for a game's sound scripts and scenes. Each open file's game is the nearest\n"
+    "folder above it holding scripts/sounds.txt, else the workspace folder. Problems\n"
+    "are those hxhost check reports, on the text as the editor holds it.\n"
+    "\n"
+    "Exit status: 0 after shutdown and exit; 1 when the input ended without them.\n";
 
 namespace {
 

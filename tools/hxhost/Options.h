@@ -44,6 +44,7 @@ ParseResult ParseCheckOptions(int argc, char** argv, CheckOptions& options, std:
 extern const char* const kUsage;       // both commands, short
 extern const char* const kPlayUsage;   // play --help
 extern const char* const kCheckUsage;  // check --help
+extern const char* const kLspUsage;    // lsp --help
 
 int RunPlay(const PlayOptions& options);
 int RunCheck(const CheckOptions& options);

@@ -14,6 +14,9 @@
 
 #include "Options.h"
 #include "ProjectVersion.h"
+#ifdef HX_HAS_LSP
+#include "lsp/Server.h"
+#endif
 
 namespace {
 
@@ -41,8 +44,9 @@ int Run(int argc, char** argv) {
     std::string error;
     const bool help = command == "--help" || command == "-h" || command == "help";
     const std::string topic = command == "help" && argc > 2 ? argv[2] : "";
-    if (help && argc <= (command == "help" ? 3 : 2) && (topic.empty() || topic == "play" || topic == "check")) {
-        std::fputs(topic == "play" ? kPlayUsage : topic == "check" ? kCheckUsage : kUsage, stdout);
+    if (help && argc <= (command == "help" ? 3 : 2) && (topic.empty() || topic == "play" || topic == "check" || topic == "lsp")) {
+        std::fputs(topic == "play" ? kPlayUsage : topic == "check" ? kCheckUsage : topic == "lsp" ? kLspUsage : kUsage,
+                   stdout);
         return 0;
     }
     if (command == "--version" && argc == 2) {
@@ -50,8 +54,8 @@ int Run(int argc, char** argv) {
         return 0;
     }
     if (help) {
-        error = topic.empty() || argc > 3 ? "help takes one topic, play or check"
-                                          : "no help on " + topic + "; topics are play and check";
+        error = topic.empty() || argc > 3 ? "help takes one topic, play, check or lsp"
+                                          : "no help on " + topic + "; topics are play, check and lsp";
     } else if (command == "--version") {
         error = "--version takes no arguments";
     } else if (command == "play") {
@@ -67,6 +71,21 @@ int Run(int argc, char** argv) {
             case ParseResult::Run: return RunCheck(options);
             case ParseResult::Help: std::fputs(kCheckUsage, stdout); return 0;
             case ParseResult::Error: break;
+        }
+    } else if (command == "lsp") {
+        if (argc > 2 && (std::strcmp(argv[2], "--help") == 0 || std::strcmp(argv[2], "-h") == 0)) {
+            std::fputs(kLspUsage, stdout);
+            return 0;
+        }
+        if (argc > 2) {
+            error = std::string("lsp takes no arguments: ") + argv[2];
+        } else {
+#ifdef HX_HAS_LSP
+            return hxlsp::RunLsp();
+#else
+            std::fputs("hxhost: lsp is not available in this build (it needs a POSIX system)\n", stderr);
+            return 2;
+#endif
         }
     } else {
         error = "unknown command: " + command;
