@@ -199,11 +199,15 @@ void SoundGame::MakeFiles() {
     write("sound/zero.wav", {});
     std::vector<std::uint8_t> good = Wav(1, kClipFrames);
     write("sound/trunc.wav", std::vector<std::uint8_t>(good.begin(), good.begin() + 30));
-    write("sound/huge.wav", Wav(1, 8, 0x7FFFFFF0u));
+    // A header that claims far more than the file holds: the clip is what it
+    // holds, a second like the others.
+    write("sound/huge.wav", Wav(1, kClipFrames, 0x7FFFFFF0u));
     std::vector<std::uint8_t> junk = {'O', 'g', 'g', 'S'};
     for (int i = 0; i < 200; ++i) junk.push_back(static_cast<std::uint8_t>(i * 37));
     write("sound/corrupt.ogg", junk);
-    std::ifstream flacIn(m_directory + "/sound/c.flac", std::ios::binary);
+    // Cut to a third of a three-second stream, it still holds about a second.
+    Convert(write("trunc-source.wav", Wav(2, 3 * kClipFrames)), m_directory + "/trunc-source.flac");
+    std::ifstream flacIn(m_directory + "/trunc-source.flac", std::ios::binary);
     std::vector<std::uint8_t> flac((std::istreambuf_iterator<char>(flacIn)), {});
     flac.resize(flac.size() / 3);
     write("sound/trunc.flac", flac);
