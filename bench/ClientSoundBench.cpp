@@ -111,6 +111,21 @@ void PlayOnce(ClientBench& bench) {
 
 // The same voice settings and play on the audio library directly, stopped
 // again in the same way.
+
+// What the library's near mono play asks of the audio library, as the floors
+// ask it directly.
+void StartLikeANearMonoPlay(sf::Sound& voice, const sf::SoundBuffer& buffer, float pitch) {
+    voice.setBuffer(buffer);
+    voice.setVolume(100.0f);
+    voice.setPitch(pitch);
+    voice.setLoop(false);
+    voice.setRelativeToListener(false);
+    voice.setAttenuation(0.8f);
+    voice.setMinDistance(0.2f);
+    voice.setPosition(-3.81f, 0.381f, -1.905f);
+    voice.play();
+}
+
 struct FloorVoice {
     std::unique_ptr<sf::SoundBuffer> buffer = LibraryBuffer(4.0f);
     sf::Sound voice;
@@ -119,15 +134,7 @@ struct FloorVoice {
     void PlayOnce() {
         float pitch = random(0.9f, 1.1f);
         benchmark::DoNotOptimize(voice.getStatus());  // the voice search's one look
-        voice.setBuffer(*buffer);
-        voice.setVolume(100.0f);
-        voice.setPitch(pitch);
-        voice.setLoop(false);
-        voice.setRelativeToListener(false);
-        voice.setAttenuation(0.8f);
-        voice.setMinDistance(0.2f);
-        voice.setPosition(-3.81f, 0.381f, -1.905f);
-        voice.play();
+        StartLikeANearMonoPlay(voice, *buffer, pitch);
         voice.stop();
     }
 };
@@ -197,15 +204,7 @@ struct FloorRing {
         float pitch = random(0.9f, 1.1f);
         if (i > 0) benchmark::DoNotOptimize(voices[static_cast<std::size_t>(i - 1)]->getStatus());
         sf::Sound& voice = *voices[static_cast<std::size_t>(i)];
-        voice.setBuffer(*buffer);
-        voice.setVolume(100.0f);
-        voice.setPitch(pitch);
-        voice.setLoop(false);
-        voice.setRelativeToListener(false);
-        voice.setAttenuation(0.8f);
-        voice.setMinDistance(0.2f);
-        voice.setPosition(-3.81f, 0.381f, -1.905f);
-        voice.play();
+        StartLikeANearMonoPlay(voice, *buffer, pitch);
     }
 };
 
